@@ -292,8 +292,8 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   }
   const MemberId member = FindMemberPath(h, rest);
   if (member == kNoMember)
-    throw EvaluationError("The member " + written + " was not found in the cube " + CubeName() +
-                          ".");
+    throw EvaluationError(std::string(rest.size() == 1 ? "The level or member " : "The member ") +
+                          written + " was not found in the cube " + CubeName() + ".");
   return QueryMember{h, member, nullptr};
 }
 

@@ -19,7 +19,11 @@ std::shared_ptr<adomd::Hierarchy> HierarchyOfMember(const std::shared_ptr<adomd:
   const auto hierarchies = dimension->GetHierarchies();
   if (hierarchies->Count() == 1)
     return hierarchies->Item(0);
-  return FindHierarchy(dimension, *key);
+  if (auto hierarchy = FindHierarchy(dimension, *key))
+    return hierarchy;
+  // A name without a hierarchy part, such as [Time].[1997], means the dimension's default
+  // hierarchy, as in MDX; no hierarchy at all would make slicer member names invalid.
+  return DefaultHierarchy(dimension);
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 // second: [Time].[Fiscal].[1997] gives [Time].[Fiscal]. Nothing without both brackets.
 std::optional<std::string> HierarchyKeyOf(const std::string& unique_name);
 
-// The hierarchy's unique name: the dimension's only hierarchy, or the one the member's
-// hierarchy key names. Empty when the cube, the dimension or the hierarchy is not found.
+// The hierarchy's unique name: the dimension's only hierarchy, the one the member's
+// hierarchy key names, or else (a name without a hierarchy part) the dimension's default
+// hierarchy.
+// Empty when the cube, the dimension or the hierarchy is not found.
 std::string HierarchyOf(const std::shared_ptr<adomd::CubeDef>& cube,
                         const std::string& dimension_key, const std::string& unique_name);
 

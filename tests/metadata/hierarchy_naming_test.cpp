@@ -36,8 +36,8 @@ TEST(HierarchyNaming, HierarchyAndCaptionFromTheCube) {
       {"[Store]", "[Store].[USA].[CA]", "[Store]", "Store"},
       {"[Store]", "[Store].levels(0).members", "[Store]", "Store"},
       {"[Measures]", "[Measures].[Unit Sales]", "[Measures]", "Measures"},
-      // A member of a dimension with several hierarchies that names none of them.
-      {"[Time]", "[Time].[2025]", "", ""},
+      // A member written without its hierarchy belongs to the default one.
+      {"[Time]", "[Time].[2025]", "[Time].[Calendar]", "Calendar"},
       {"[Nowhere]", "[Nowhere].[X]", "", ""},
       {"[Store]", "Store", "", ""},
   };

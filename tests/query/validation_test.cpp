@@ -1,1 +1,266 @@
+// The builder's statements run on the real engine: the validation run rewrites the lists
+// from the result, a statement the engine rejects is reported, logged and undone (or the cube
+// reset), and the grids are those the user would see.
+
+#include <fstream>
+#include <sstream>
+
 #include "query_fixture.h"
+
+namespace {
+
+using P = TCurrentTimeMDXBuilder;
+
+const std::string kUnits = "[Measures].[Unit Sales]";
+
+// The members of each position of an axis, joined by " | ".
+std::vector<std::string> AxisTuples(const adomd::Cellset& cellset, int axis) {
+  std::vector<std::string> tuples;
+  const auto positions = cellset.GetAxes()->Item(axis)->GetPositions();
+  for (int p = 0; p < positions->Count(); ++p) {
+    const auto members = positions->Item(p)->GetMembers();
+    std::string tuple;
+    for (int m = 0; m < members->Count(); ++m)
+      tuple += (m ? " | " : "") + members->Item(m)->UniqueName();
+    tuples.push_back(tuple);
+  }
+  return tuples;
+}
+
+// The cell values row by row, as numbers (empty cells as "(empty)").
+std::vector<std::string> CellValues(const adomd::Cellset& cellset) {
+  std::vector<std::string> values;
+  for (int64_t i = 0; i < cellset.CellCount(); ++i) {
+    const auto value = cellset.ItemByOrdinal(i).Value();
+    values.push_back(value.IsBlank() ? "(empty)" : value.ToText());
+  }
+  return values;
+}
+
+class Validation : public SampleBuilderTest {
+ protected:
+  Validation() {
+    builder_.MeasuresMembers = {kUnits};
+    builder_.Changed = true;
+  }
+
+  // Builds the statement and runs it into the grid's cell set, as the display manager does.
+  void Show() { sample_.Execute(builder_.BuildMDX()); }
+  const adomd::Cellset& Grid() const { return *sample_.ResultCellset(); }
+
+  // The value of one cell of a statement of its own.
+  std::string ValueOf(const std::string& mdx) {
+    adomd::Cellset cellset;
+    cellset.Open(mdx, sample_.ActiveConnection());
+    return CellValues(cellset).at(0);
+  }
+
+  std::string Log() const { return folder_.Read("ravenel.log"); }
+};
+
+const std::vector<std::string> kUsaStates = {
+    "[Store].[USA].[CA]", "[Store].[USA].[CO]", "[Store].[USA].[FL]", "[Store].[USA].[IL]",
+    "[Store].[USA].[NY]", "[Store].[USA].[OR]", "[Store].[USA].[TX]", "[Store].[USA].[WA]"};
+
+TEST_F(Validation, ChildrenBecomeExplicitMembers) {
+  builder_.RowMembers = {"[Store].[USA]"};
+  builder_.ExpandMember("[Store].[USA]", acRows);
+  EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[USA]", "[Store].[USA].Children"}));
+  Show();
+  TEntryList expected = {"[Store].[USA]"};
+  expected.insert(expected.end(), kUsaStates.begin(), kUsaStates.end());
+  EXPECT_EQ(builder_.RowMembers, expected);
+  EXPECT_EQ(builder_.MeasuresMembers, TEntryList{kUnits});
+  EXPECT_TRUE(builder_.ColMembers.empty());
+  EXPECT_EQ(AxisTuples(Grid(), 1), expected);
+  EXPECT_TRUE(prompts_->Prompts().empty());
+}
+
+TEST_F(Validation, DoubleClickCollapsesAndExpandsAgain) {
+  builder_.RowMembers = {"[Store].[Canada]", "[Store].[USA]", "[Store].[USA].Children",
+                         "[Store].[Mexico]"};
+  Show();
+  ASSERT_EQ(builder_.RowMembers.size(), 11u);
+  // The descendants up to the next member of USA's level go.
+  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
+  EXPECT_EQ(builder_.RowMembers,
+            (TEntryList{"[Store].[Canada]", "[Store].[USA]", "[Store].[Mexico]"}));
+  EXPECT_EQ(builder_.UndoList.Count(), 1);
+  Show();
+  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
+  EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[Canada]", "[Store].[USA]",
+                                             "[Store].[USA].Children", "[Store].[Mexico]"}));
+}
+
+TEST_F(Validation, CrossjoinedMembersAreListedOnceGroupedByHierarchy) {
+  builder_.RowMembers = {"[Store].[USA]", "[Store].[Canada]", "[Gender].[Female]",
+                         "[Gender].[Male]"};
+  builder_.ColMembers = {"[Time].[Calendar].[2024]", "[Time].[Calendar].[2025]"};
+  builder_.MeasuresMembers = {kUnits, "[Measures].[Store Sales]"};
+  Show();
+  EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[USA]", "[Store].[Canada]",
+                                             "[Gender].[Female]", "[Gender].[Male]"}));
+  EXPECT_EQ(builder_.ColMembers,
+            (TEntryList{"[Time].[Calendar].[2024]", "[Time].[Calendar].[2025]"}));
+  EXPECT_EQ(builder_.MeasuresMembers, (TEntryList{kUnits, "[Measures].[Store Sales]"}));
+  EXPECT_EQ(AxisTuples(Grid(), 1).size(), 4u);
+  EXPECT_EQ(AxisTuples(Grid(), 0).front(), "[Time].[Calendar].[2024] | [Measures].[Unit Sales]");
+}
+
+TEST_F(Validation, ShownCalculatedMeasureJoinsTheMeasures) {
+  builder_.RowMembers = {"[Store].[USA]"};
+  builder_.AddCalculatedMeasure(MeasureOfMeasures("Margin", "[Store Sales]", "-", "[Store Cost]"));
+  Show();
+  EXPECT_EQ(builder_.MeasuresMembers, (TEntryList{kUnits, "[Measures].[Margin]"}));
+  const auto cells = CellValues(Grid());
+  ASSERT_EQ(cells.size(), 2u);
+  const double sales = std::stod(
+      ValueOf("SELECT {[Measures].[Store Sales]} ON COLUMNS FROM [Sales] WHERE ([Store].[USA])"));
+  const double cost = std::stod(
+      ValueOf("SELECT {[Measures].[Store Cost]} ON COLUMNS FROM [Sales] WHERE ([Store].[USA])"));
+  EXPECT_NEAR(std::stod(cells[1]), sales - cost, 1e-6 * sales);
+}
+
+TEST_F(Validation, SlicerAggregatesItsMembers) {
+  builder_.RowMembers = {"[Product].[Food]", "[Product].[Drink]"};
+  builder_.FilterMembers = {"[Store].[USA].[CA]", "[Store].[USA].[OR]", "[Gender].[Female]"};
+  Show();
+  EXPECT_EQ(builder_.SlicerMembers, (TEntryList{"[Store].[Tellux_Vovizad_Filter_Set3]",
+                                                "[Gender].[Tellux_Vovizad_Filter_Set4]"}));
+  const auto food = [&](const std::string& state) {
+    return std::stod(
+        ValueOf("SELECT {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales] WHERE "
+                "([Product].[Food], [Store].[USA].[" +
+                state + "], [Gender].[Female])"));
+  };
+  EXPECT_DOUBLE_EQ(std::stod(CellValues(Grid()).at(0)), food("CA") + food("OR"));
+}
+
+TEST_F(Validation, RelativeTimeFindsTheLastYearWithData) {
+  // The sample's last year, 2026, has no facts: the current year is 2025.
+  builder_.RowMembers = {"[Store].[USA]"};
+  builder_.CurrentTimeMDXBuilderList.Store(TimePeriod(
+      "[Time].[Calendar]", P::tpCurrentYear | P::tpLastYear | P::tpCurrentMonth, acColumns));
+  Show();
+  EXPECT_EQ(builder_.ColMembers,
+            (TEntryList{"[Time].[Calendar].[Current Year]", "[Time].[Calendar].[Current Month]",
+                        "[Time].[Calendar].[Last Year]"}));
+  EXPECT_EQ(
+      AxisTuples(Grid(), 0),
+      (std::vector<std::string>{"[Time].[Calendar].[Last Year] | [Measures].[Unit Sales]",
+                                "[Time].[Calendar].[Current Year] | [Measures].[Unit Sales]",
+                                "[Time].[Calendar].[Current Month] | [Measures].[Unit Sales]"}));
+  const auto year = [&](const std::string& period) {
+    return ValueOf(
+        "SELECT {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales] WHERE ([Store].[USA], " + period +
+        ")");
+  };
+  EXPECT_EQ(
+      CellValues(Grid()),
+      (std::vector<std::string>{year("[Time].[Calendar].[2024]"), year("[Time].[Calendar].[2025]"),
+                                year("[Time].[Calendar].[2025].[Q4].[December]")}));
+  // Built again from the rewritten lists, the statement shows the same grid.
+  builder_.Changed = false;
+  const std::string again = builder_.BuildMDX();
+  EXPECT_NE(again.find("{{[Time].[Calendar].[Last Year],[Time].[Calendar].[Current "
+                       "Year],[Time].[Calendar].[Current Month]}*{[Measures].[Unit Sales]}}"),
+            std::string::npos)
+      << again;
+}
+
+TEST_F(Validation, RejectedActionIsUndoneAndCanBeRedone) {
+  builder_.RowMembers = {"[Store].[USA]"};
+  builder_.AddMember("Fitler([Gender].members)", acRows, true);
+  const TEntryList failed = builder_.RowMembers;
+  const std::string failed_statement =
+      builder_.ComposeStatement(TMDXBuilder::TStatementForm::Validation);
+  Show();
+
+  const auto informations = prompts_->Texts(ScriptedUserInterface::Kind::Information);
+  ASSERT_EQ(informations.size(), 1u);
+  EXPECT_TRUE(informations[0].starts_with("Error building requested data display with error:"));
+  EXPECT_NE(informations[0].find("\r\rWe will undo this last action.\r\rProbable cause"),
+            std::string::npos);
+  EXPECT_TRUE(informations[0].ends_with(
+      "contact Tellux at: support@hexvane.example or by calling us toll free at: "
+      "1-800-555-0199"));
+  const std::string log = Log();
+  EXPECT_NE(log.find("Current MDX was: \r\r" + failed_statement + "\n"), std::string::npos) << log;
+
+  // The grid shows the state before the action.
+  EXPECT_EQ(builder_.RowMembers, TEntryList{"[Store].[USA]"});
+  EXPECT_EQ(builder_.MDX,
+            " SELECT {[Store].[USA]} ON ROWS, {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]");
+  EXPECT_EQ(AxisTuples(Grid(), 1), std::vector<std::string>{"[Store].[USA]"});
+  ASSERT_TRUE(builder_.CanRedo());
+  builder_.Redo();
+  EXPECT_EQ(builder_.RowMembers, failed);
+}
+
+TEST_F(Validation, RejectedStateWithoutHistoryResetsTheCube) {
+  builder_.RowMembers = {"Fitler([Gender].members)"};
+  Show();
+  const auto informations = prompts_->Texts(ScriptedUserInterface::Kind::Information);
+  ASSERT_EQ(informations.size(), 1u);
+  EXPECT_NE(informations[0].find("\r\rYour cube will be reset.\r\r"), std::string::npos);
+  // The default query: the first measure by the top members of the first hierarchy.
+  EXPECT_EQ(builder_.RowMembers,
+            (TEntryList{"[Time].[Calendar].[2023]", "[Time].[Calendar].[2024]",
+                        "[Time].[Calendar].[2025]", "[Time].[Calendar].[2026]"}));
+  EXPECT_EQ(builder_.MeasuresMembers, TEntryList{kUnits});
+  EXPECT_TRUE(builder_.ColMembers.empty());
+  EXPECT_EQ(AxisTuples(Grid(), 1).size(), 4u);
+  EXPECT_EQ(CellValues(Grid()).back(), "(empty)");
+  // The reset recorded the failed state; undoing it offers that state again.
+  ASSERT_EQ(builder_.UndoList.Count(), 1);
+  EXPECT_EQ(builder_.UndoList.Items(0).RowMembers, TEntryList{"Fitler([Gender].members)"});
+}
+
+TEST_F(Validation, NewCubeStartsWithItsDefaultQueryAndNoHistory) {
+  TMDXBuilder builder(&columns_, &sample_);
+  builder.SetCubeName("[Sales]");
+  builder.SaveUndoState();
+  builder.SetCube(sample_.Cube());
+  EXPECT_EQ(builder.MDX,
+            "SELECT {[Measures].members(0)} ON COLUMNS, "
+            "{AddCalculatedMembers({[Time].[Calendar].levels(0).members})} ON ROWS FROM [Sales]");
+  EXPECT_EQ(builder.RowMembers.size(), 4u);
+  EXPECT_EQ(builder.MeasuresMembers, TEntryList{kUnits});
+  EXPECT_FALSE(builder.CanUndo());
+  EXPECT_FALSE(builder.CanRedo());
+  EXPECT_FALSE(builder.Changed);
+  EXPECT_EQ(builder.BuildMDX(),
+            " SELECT {[Time].[Calendar].[2023],[Time].[Calendar].[2024],[Time].[Calendar].[2025],"
+            "[Time].[Calendar].[2026]} ON ROWS, {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]");
+  EXPECT_TRUE(prompts_->Prompts().empty());
+}
+
+TEST(ValidationOfAnEmptyCube, ResetFailsAndIsUndone) {
+  // A cube with no dimension but the measures cannot have a default query.
+  TestProgramFolder folder;
+  auto prompts = std::make_unique<ScriptedUserInterface>();
+  ScriptedUserInterface* shown = prompts.get();
+  gUserInterface = std::move(prompts);
+  gLogFile = std::make_unique<TLogFile>(folder.File("ravenel.log"));
+  gLogFile->Open();
+  TemporaryFolder cube_folder;
+  OpenTestCube flat(BuildCsvCube(cube_folder.File(""),
+                                 R"(<Schema name="Flat"><Cube name="Flat">
+  <Table name="facts"/>
+  <Measure name="Amount" column="amount" aggregator="sum"/>
+</Cube></Schema>)",
+                                 {{"facts", "amount\n1\n2\n"}}));
+  TMDXBuilder builder(nullptr, &flat);
+  builder.SetCubeName("[Flat]");
+  builder.SetCube(flat.Cube());
+  const auto texts = shown->Texts(ScriptedUserInterface::Kind::Information);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Your cube will be reset."), std::string::npos);
+  EXPECT_NE(texts[1].find("We will undo this last action."), std::string::npos);
+  EXPECT_FALSE(builder.CanUndo());
+  EXPECT_FALSE(builder.CanRedo());
+  gUserInterface.reset();
+  gLogFile.reset();
+}
+
+}  // namespace

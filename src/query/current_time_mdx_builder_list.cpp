@@ -83,9 +83,10 @@ std::vector<TCurrentTimeMDXBuilderList::Builder> TCurrentTimeMDXBuilderList::Unp
   return unplaced;
 }
 
-void TCurrentTimeMDXBuilderList::ClearPlaced() {
+void TCurrentTimeMDXBuilderList::ClearPlaced(int axis) {
   for (const auto& item : items_)
-    item->Placed = false;
+    if (item->Axis == axis)
+      item->Placed = false;
 }
 
 bool TCurrentTimeMDXBuilderList::AxisHasNoNames(int axis) const {

@@ -31,8 +31,8 @@ class TCurrentTimeMDXBuilderList {
   std::string AllSetDefinitions() const;
   // The builders of the axis not yet placed; each is marked placed.
   std::vector<Builder> UnplacedOnAxis(int axis);
-  // Clears every placed mark, before a statement is written anew.
-  void ClearPlaced();
+  // Clears the placed marks of the builders on the axis, before its set is written anew.
+  void ClearPlaced(int axis);
   bool AxisHasNoNames(int axis) const;
   bool IsRelativeTimeMember(const std::string& name) const;
   void SetAxisOfDimension(const std::string& dimension_unique_name, int axis);

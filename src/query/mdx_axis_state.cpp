@@ -7,7 +7,7 @@ bool TMDXAxisStateList::DeleteLast() {
   return true;
 }
 
-void TMDXAxisStateList::Push(const TMDXStateSource& source) {
+std::unique_ptr<TMDXAxisState> CopyState(const TMDXStateSource& source) {
   auto state = std::make_unique<TMDXAxisState>();
   state->RowMembers = source.RowMembers;
   state->ColMembers = source.ColMembers;
@@ -18,7 +18,11 @@ void TMDXAxisStateList::Push(const TMDXStateSource& source) {
     state->CalculatedColumnBuilderList = source.CalculatedColumnBuilderList->Clone();
   state->CurrentTimeMDXBuilderList.CopyFrom(source.CurrentTimeMDXBuilderList);
   state->ZeroSuppression = source.ZeroSuppression;
-  Add(std::move(state));
+  return state;
+}
+
+void TMDXAxisStateList::Push(const TMDXStateSource& source) {
+  Add(CopyState(source));
 }
 
 std::unique_ptr<TMDXAxisState> TMDXAxisStateList::Pop() {

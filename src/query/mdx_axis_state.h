@@ -34,6 +34,9 @@ struct TMDXStateSource {
   bool ZeroSuppression;
 };
 
+// A new state holding copies of the live items.
+std::unique_ptr<TMDXAxisState> CopyState(const TMDXStateSource& source);
+
 // An ordered list of states that owns them; the undo and the redo stack.
 class TMDXAxisStateList {
  public:

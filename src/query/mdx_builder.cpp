@@ -79,6 +79,8 @@ const TEntryList* TMDXBuilder::AxisList(int axis) const {
 // ---- The statement --------------------------------------------------------------------------
 
 std::string TMDXBuilder::AxisText(const TEntryList& entries, int axis, bool is_columns) {
+  // Every set of the axis places its relative time periods anew.
+  CurrentTimeMDXBuilderList.ClearPlaced(axis);
   std::string text;
   bool opened = false;
   bool crossed = false;
@@ -220,8 +222,6 @@ bool TMDXBuilder::HasWithPart() const {
 
 std::string TMDXBuilder::ComposeStatement(TStatementForm form) {
   const bool validation_form = form == TStatementForm::Validation;
-  // Every statement places the relative time periods anew.
-  CurrentTimeMDXBuilderList.ClearPlaced();
   std::string text;
   const std::string definitions = GetWithClause();
   if (HasWithPart() && !definitions.empty())
@@ -292,6 +292,11 @@ void TMDXBuilder::Restore(const TMDXAxisState& state) {
     CalculatedColumnBuilderList->CopyFrom(*state.CalculatedColumnBuilderList);
   CurrentTimeMDXBuilderList.CopyFrom(state.CurrentTimeMDXBuilderList);
   ZeroSuppression = state.ZeroSuppression;
+}
+
+void TMDXBuilder::ApplyState(const TMDXAxisState& state) {
+  Restore(state);
+  Changed = true;
 }
 
 void TMDXBuilder::SaveUndoState() {

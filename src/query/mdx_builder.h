@@ -149,6 +149,14 @@ class TMDXBuilder {
   // Hides every calculated measure of that name and takes it off the measures.
   bool HideCalculatedMeasure(const TCalculatedMeasure& measure);
 
+  // ---- Saved views --------------------------------------------------------------------------
+
+  // A copy of the whole query state, the items a saved view stores (with CubeName).
+  std::unique_ptr<TMDXAxisState> CopyState() const { return ::CopyState(CurrentState()); }
+  // Takes every item of a saved state and marks the state changed; the display manager then
+  // takes ZeroSuppression over (recording an undo state when it differs).
+  void ApplyState(const TMDXAxisState& state);
+
   // ---- Reading the state ------------------------------------------------------------------
 
   // 2 when a column entry begins with the text, else 1 for a row entry, else 4 for a measure

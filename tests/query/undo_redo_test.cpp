@@ -127,4 +127,15 @@ TEST_F(UndoRedo, NewCalculatedMeasureIsUndone) {
   EXPECT_TRUE(builder_.CalcuatedMeasureList.Items(0)->Displayed);
 }
 
+TEST_F(UndoRedo, SavedStateComesBack) {
+  FirstState();
+  const auto saved = builder_.CopyState();
+  const auto before = State();
+  ChangeEverything();
+  builder_.ApplyState(*saved);
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(builder_.Changed);
+  EXPECT_FALSE(builder_.CanUndo());
+}
+
 }  // namespace

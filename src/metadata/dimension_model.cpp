@@ -1,6 +1,9 @@
 #include "metadata/dimension_model.h"
 
 #include <exception>
+#include <utility>
+
+#include "metadata/hierarchy_naming.h"
 
 namespace {
 
@@ -15,13 +18,17 @@ std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::shared_ptr<adom
   return nullptr;
 }
 
-std::unique_ptr<TDimension> NewModel(const std::string& name,
-                                     const std::shared_ptr<adomd::Dimension>& dimension) {
+// A new model of the dimension of that Name, with the dimension; none when not found.
+std::pair<std::unique_ptr<TDimension>, std::shared_ptr<adomd::Dimension>> NewModel(
+    const std::shared_ptr<adomd::CubeDef>& cube, const std::string& name) {
+  const auto dimension = FindDimensionByName(cube, name);
+  if (!dimension)
+    return {};
   auto model = std::make_unique<TDimension>();
   model->Name = name;
   model->DimensionType = ReadDimensionType(dimension);
   model->UniqueName = dimension->UniqueName();
-  return model;
+  return {std::move(model), dimension};
 }
 
 void AddLevelRecord(TDimension& model, const std::shared_ptr<adomd::Level>& level) {
@@ -38,15 +45,6 @@ std::unique_ptr<TDimensionMember> MemberRecord(const std::shared_ptr<adomd::Memb
   record->LevelDepth = member->LevelDepth();
   record->UniqueName = member->UniqueName();
   return record;
-}
-
-// The text between the first "[" and the first "]".
-std::string NameInFirstBrackets(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  const size_t close = unique_name.find(']');
-  if (open == std::string::npos || close == std::string::npos || close < open)
-    return {};
-  return unique_name.substr(open + 1, close - open - 1);
 }
 
 }  // namespace
@@ -70,10 +68,9 @@ int ReadDimensionType(const std::shared_ptr<adomd::Dimension>& dimension) {
 
 std::unique_ptr<TDimension> BuildDimensionModel(const std::shared_ptr<adomd::CubeDef>& cube,
                                                 const std::string& name) {
-  const auto dimension = FindDimensionByName(cube, name);
-  if (!dimension)
+  auto [model, dimension] = NewModel(cube, name);
+  if (!model)
     return nullptr;
-  auto model = NewModel(name, dimension);
   const auto hierarchies = dimension->GetHierarchies();
   for (int i = 0; i < hierarchies->Count(); ++i) {
     const auto hierarchy = hierarchies->Item(i);
@@ -94,11 +91,9 @@ std::unique_ptr<TDimension> BuildDimensionModel(const std::shared_ptr<adomd::Cub
 
 std::unique_ptr<TDimension> BuildHierarchyModel(const std::shared_ptr<adomd::CubeDef>& cube,
                                                 const std::string& hierarchy_unique_name) {
-  const std::string name = NameInFirstBrackets(hierarchy_unique_name);
-  const auto dimension = FindDimensionByName(cube, name);
-  if (!dimension)
+  auto [model, dimension] = NewModel(cube, DimensionNameOf(hierarchy_unique_name));
+  if (!model)
     return nullptr;
-  auto model = NewModel(name, dimension);
   const auto hierarchies = dimension->GetHierarchies();
   for (int i = 0; i < hierarchies->Count(); ++i) {
     const auto hierarchy = hierarchies->Item(i);

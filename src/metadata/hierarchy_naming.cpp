@@ -28,6 +28,24 @@ std::shared_ptr<adomd::Hierarchy> HierarchyOfMember(const std::shared_ptr<adomd:
 
 }  // namespace
 
+std::string DimensionPartOf(const std::string& unique_name) {
+  const size_t open = unique_name.find('[');
+  if (open == std::string::npos)
+    return {};
+  const size_t close = unique_name.find(']', open);
+  if (close == std::string::npos)
+    return {};
+  return unique_name.substr(open, close - open + 1);
+}
+
+std::string DimensionNameOf(const std::string& unique_name) {
+  const size_t open = unique_name.find('[');
+  const size_t close = unique_name.find(']');
+  if (open == std::string::npos || close == std::string::npos || close < open)
+    return {};
+  return unique_name.substr(open + 1, close - open - 1);
+}
+
 std::optional<std::string> HierarchyKeyOf(const std::string& unique_name) {
   const size_t open = unique_name.find('[');
   const size_t first_close = unique_name.find(']');

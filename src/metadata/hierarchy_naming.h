@@ -8,6 +8,12 @@
 
 #include "adomd/object_model.h"
 
+// From the first "[" through the first "]" after it: [Time] for [Time].[1997].[Q1]; empty
+// without a "]".
+std::string DimensionPartOf(const std::string& unique_name);
+// The text strictly between the first "[" and the first "]".
+std::string DimensionNameOf(const std::string& unique_name);
+
 // From the first "[" to the second "]" inclusive, or to the first "]" when there is no
 // second: [Time].[Fiscal].[1997] gives [Time].[Fiscal]. Nothing without both brackets.
 std::optional<std::string> HierarchyKeyOf(const std::string& unique_name);

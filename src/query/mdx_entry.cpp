@@ -2,24 +2,6 @@
 
 #include <algorithm>
 
-std::string DimensionPartOf(const std::string& entry) {
-  const size_t open = entry.find('[');
-  if (open == std::string::npos)
-    return {};
-  const size_t close = entry.find(']', open);
-  if (close == std::string::npos)
-    return {};
-  return entry.substr(open, close - open + 1);
-}
-
-std::string DimensionNameOf(const std::string& entry) {
-  const size_t open = entry.find('[');
-  const size_t close = entry.find(']');
-  if (open == std::string::npos || close == std::string::npos || close < open)
-    return {};
-  return entry.substr(open + 1, close - open - 1);
-}
-
 std::string PrefixOf(const std::string& entry) {
   const size_t close = entry.find(']');
   if (close == std::string::npos)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "metadata/hierarchy_naming.h"
+
 using TEntryList = std::vector<std::string>;
 
 // Axis codes.
@@ -18,11 +20,6 @@ enum TAxisCode : uint8_t {
   acMeasures = 4,
 };
 
-// From the first "[" through the first "]" after it: [Time] for [Time].[1997].[Q1]; empty
-// without a "]".
-std::string DimensionPartOf(const std::string& entry);
-// The text strictly between the first "[" and the first "]".
-std::string DimensionNameOf(const std::string& entry);
 // From the start of the entry through its first "]".
 std::string PrefixOf(const std::string& entry);
 

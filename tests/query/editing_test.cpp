@@ -156,10 +156,7 @@ std::vector<EditCase> EditCases() {
 class Editing : public SampleBuilderTest {
  protected:
   void Load(const Lists& lists) {
-    builder_.RowMembers = lists.rows;
-    builder_.ColMembers = lists.columns;
-    builder_.MeasuresMembers = lists.measures;
-    builder_.FilterMembers = lists.filters;
+    LoadLists(lists.rows, lists.columns, lists.measures, lists.filters);
   }
   Lists Current() const {
     return {builder_.RowMembers, builder_.ColMembers, builder_.MeasuresMembers,

@@ -145,10 +145,7 @@ std::vector<StatementCase> StatementCases() {
 class StatementText : public SampleBuilderTest {
  protected:
   void Load(const StatementCase& c) {
-    builder_.RowMembers = c.rows;
-    builder_.ColMembers = c.columns;
-    builder_.MeasuresMembers = c.measures;
-    builder_.FilterMembers = c.filters;
+    LoadLists(c.rows, c.columns, c.measures, c.filters);
     builder_.CalcuatedMeasureList.Clear();
     for (const auto& measure : c.calculated)
       builder_.CalcuatedMeasureList.Add(measure);

@@ -54,6 +54,14 @@ class SampleBuilderTest : public ::testing::Test {
     gLogFile.reset();
   }
 
+  void LoadLists(const TEntryList& rows, const TEntryList& columns, const TEntryList& measures,
+                 const TEntryList& filters) {
+    builder_.RowMembers = rows;
+    builder_.ColMembers = columns;
+    builder_.MeasuresMembers = measures;
+    builder_.FilterMembers = filters;
+  }
+
   // A relative time period of the sample's Time dimension.
   std::shared_ptr<TCurrentTimeMDXBuilder> TimePeriod(const std::string& hierarchy, uint16_t periods,
                                                      uint8_t axis) {

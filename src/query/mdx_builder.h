@@ -205,6 +205,7 @@ class TMDXBuilder {
   TMDXStateSource CurrentState() const;
   void Restore(const TMDXAxisState& state);
   void SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_code, bool redirect_measures);
+  // Inserts after the last entry of the name's hierarchy, or appends.
   void PlaceMember(TEntryList& list, const std::string& unique_name);
   void RecoverFromFailedRun(const std::string& message);
   bool IsDimensionOnOtherAxis(const std::string& dimension_part, int axis) const;

@@ -30,8 +30,6 @@ void Release(adomd::Cellset& cellset) {
 }  // namespace
 
 void TMDXBuilder::PlaceMember(TEntryList& list, const std::string& unique_name) {
-  if (Contains(list, unique_name))
-    return;
   const std::string hierarchy = HierarchyOfEntry(unique_name);
   for (size_t i = list.size(); i-- > 0;)
     if (HierarchyOfEntry(list[i]) == hierarchy) {
@@ -56,10 +54,13 @@ void TMDXBuilder::SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_c
         continue;
       if (CurrentTimeMDXBuilderList.IsRelativeTimeMember(name))
         continue;
-      if (redirect_measures && DimensionPartOf(name) == "[Measures]")
-        PlaceMember(MeasuresMembers, name);
-      else
+      // The list was emptied, so only the measures can hold the name already.
+      if (redirect_measures && DimensionPartOf(name) == "[Measures]") {
+        if (!Contains(MeasuresMembers, name))
+          PlaceMember(MeasuresMembers, name);
+      } else {
         PlaceMember(list, name);
+      }
     }
   }
   const auto time_members = CurrentTimeMDXBuilderList.NamesOnAxis(axis_code);

@@ -2,6 +2,8 @@
 
 #include "metadata/dimension_model.h"
 
+#include "metadata/schema_queries.h"
+
 #include <gtest/gtest.h>
 
 #include "engine_test_files.h"
@@ -106,6 +108,15 @@ TEST(DimensionType, ReadFromTheProperty) {
   for (const auto& [properties, type] : cases)
     EXPECT_EQ(ReadDimensionType(std::make_shared<PropertyOnlyDimension>(properties)), type);
   EXPECT_EQ(ReadDimensionType(nullptr), 4);
+}
+
+TEST(DefaultHierarchy, BlankOrUnknownNameGivesNone) {
+  for (const char* name : {"", "   ", "[Plain].[Other]"}) {
+    const auto dimension = std::make_shared<PropertyOnlyDimension>(
+        std::vector{std::make_shared<adomd::Property>("DEFAULT_HIERARCHY", name)});
+    EXPECT_EQ(DefaultHierarchy(dimension), nullptr) << name;
+    EXPECT_EQ(DefaultTimeLevel(dimension, tlYear), nullptr) << name;
+  }
 }
 
 }  // namespace

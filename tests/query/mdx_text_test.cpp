@@ -63,12 +63,12 @@ std::vector<StatementCase> StatementCases() {
        " SELECT {[Store].[USA]} ON ROWS, {} ON COLUMNS FROM [Sales]"},
       {"set expressions are written as entered",
        {"[Store].levels(0).members", "AddCalculatedMembers([Product].[Product Family].members)"},
-       {"[Gender].[F].Children"},
+       {"[Gender].[Female].Children"},
        {kUnits},
        {},
        {},
        " SELECT {{[Store].levels(0).members}*{AddCalculatedMembers([Product].[Product "
-       "Family].members)}} ON ROWS, {{[Gender].[F].Children}*{[Measures].[Unit Sales]}} ON "
+       "Family].members)}} ON ROWS, {{[Gender].[Female].Children}*{[Measures].[Unit Sales]}} ON "
        "COLUMNS FROM [Sales]"},
       {"one slicer member is a one-member set and its aggregate, numbered 2",
        {},
@@ -84,10 +84,10 @@ std::vector<StatementCase> StatementCases() {
        {},
        {},
        {kUnits},
-       {"[Store].[USA]", "[Store].[Canada]", "[Gender].[F]", "[Gender].[M]"},
+       {"[Store].[USA]", "[Store].[Canada]", "[Gender].[Female]", "[Gender].[Male]"},
        {},
        " WITH  SET [StoreTellux_Vovizad_Slice_Name3] AS '{[Store].[USA],[Store].[Canada]}'  SET "
-       "[GenderTellux_Vovizad_Slice_Name5] AS '{[Gender].[F],[Gender].[M]}'  MEMBER "
+       "[GenderTellux_Vovizad_Slice_Name5] AS '{[Gender].[Female],[Gender].[Male]}'  MEMBER "
        "[Store].[Tellux_Vovizad_Filter_Set3] AS 'AGGREGATE([StoreTellux_Vovizad_Slice_Name3])'  "
        "MEMBER [Gender].[Tellux_Vovizad_Filter_Set5] AS "
        "'AGGREGATE([GenderTellux_Vovizad_Slice_Name5])'  SELECT {[Measures].[Unit Sales]} ON "
@@ -132,9 +132,9 @@ std::vector<StatementCase> StatementCases() {
        {},
        {},
        {kUnits},
-       {"[Gender].[F]"},
+       {"[Gender].[Female]"},
        {MeasureOfMeasures("Ratio", "[Store Sales]", "/", "[Unit Sales]")},
-       " WITH  SET [GenderTellux_Vovizad_Slice_Name2] AS '{[Gender].[F]}'  MEMBER "
+       " WITH  SET [GenderTellux_Vovizad_Slice_Name2] AS '{[Gender].[Female]}'  MEMBER "
        "[Gender].[Tellux_Vovizad_Filter_Set2] AS 'AGGREGATE([GenderTellux_Vovizad_Slice_Name2])' "
        "MEMBER [Measures].[Ratio] AS 'iif([Unit Sales]=0.0, 0, [Store Sales] / [Unit Sales])', "
        "FORMAT_STRING = '#,0.0###'  SELECT {[Measures].[Unit Sales], [Measures].[Ratio]} ON "
@@ -158,6 +158,11 @@ TEST_F(StatementText, ReturnedFormOfEachState) {
     // An unchanged state is not executed: the text comes from the lists as they are.
     EXPECT_EQ(builder_.BuildMDX(), c.returned) << c.name;
     EXPECT_EQ(builder_.MDX, c.returned) << c.name;
+    // Both forms are statements the engine runs.
+    EXPECT_NO_THROW(sample_.Execute(c.returned)) << c.name;
+    EXPECT_NO_THROW(
+        sample_.Execute(builder_.ComposeStatement(TMDXBuilder::TStatementForm::Validation)))
+        << c.name;
   }
 }
 
@@ -165,15 +170,15 @@ TEST_F(StatementText, ValidationFormDiffersOnlyByWithAndBraces) {
   const std::pair<StatementCase, std::string> cases[] = {
       {{"rows and columns",
         {"[Store].[USA]", "[Product].[Food]"},
-        {"[Gender].[F]"},
+        {"[Gender].[Female]"},
         {kUnits},
         {},
         {},
         ""},
        " SELECT {{{[Store].[USA]}*{[Product].[Food]}}} ON ROWS, "
-       "{{{[Gender].[F]}*{[Measures].[Unit Sales]}}} ON COLUMNS FROM [Sales]"},
-      {{"slicer", {"[Store].[USA]"}, {}, {kUnits}, {"[Gender].[F]"}, {}, ""},
-       "WITH  SET [GenderTellux_Vovizad_Slice_Name2] AS '{[Gender].[F]}'  MEMBER "
+       "{{{[Gender].[Female]}*{[Measures].[Unit Sales]}}} ON COLUMNS FROM [Sales]"},
+      {{"slicer", {"[Store].[USA]"}, {}, {kUnits}, {"[Gender].[Female]"}, {}, ""},
+       "WITH  SET [GenderTellux_Vovizad_Slice_Name2] AS '{[Gender].[Female]}'  MEMBER "
        "[Gender].[Tellux_Vovizad_Filter_Set2] AS 'AGGREGATE([GenderTellux_Vovizad_Slice_Name2])' "
        " SELECT {{[Store].[USA]}} ON ROWS, {{[Measures].[Unit Sales]}} ON COLUMNS FROM [Sales] "
        "WHERE ([Gender].[Tellux_Vovizad_Filter_Set2])"},
@@ -251,12 +256,12 @@ TEST_F(StatementText, ViewDescription) {
   builder_.MeasuresMembers = {kUnits};
   EXPECT_EQ(builder_.GetViewDescription(),
             "For Measures you are currently viewing: \r -   [Measures].[Unit Sales]\r");
-  builder_.FilterMembers = {"[Gender].[F]"};
+  builder_.FilterMembers = {"[Gender].[Female]"};
   builder_.ColMembers = {"[Time].[Calendar].[2024]"};
   builder_.RowMembers = {"[Store].[USA]", "[Store].[Canada]"};
   EXPECT_EQ(builder_.GetViewDescription(),
             "For Measures you are currently viewing: \r -   [Measures].[Unit Sales]\r"
-            "\rFilters which are limiting the current display:\r -   [Gender].[F]\r"
+            "\rFilters which are limiting the current display:\r -   [Gender].[Female]\r"
             "\rIn Columns you are currently viewing:\r -   [Time].[Calendar].[2024]\r"
             "\rIn Rows you are currently viewing:\r -   [Store].[USA]\r -   [Store].[Canada]\r");
 }

@@ -136,13 +136,18 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
   std::vector<uint8_t> pass(kChunk, 1);
   std::vector<uint32_t> keys(kChunk);
   std::vector<uint64_t> group_of_row(kChunk);
-  constexpr uint32_t kSkipped = std::numeric_limits<uint32_t>::max();
+  // Rows that fail a filter aggregate into one slot of their own, left out of the result, so
+  // that the loops below need no branch per row: slot 0 of the sparse table, the slot after
+  // the last group of the dense one.
+  const uint32_t skipped = dense ? static_cast<uint32_t>(group_space) : 0;
+  if (!dense)
+    group_of_slot.push_back(0);
   std::vector<uint32_t> chunk_slots(kChunk);
 
   SlotTable table;
   table.measure_count = measure_count;
   if (dense)
-    table.Resize(group_space);
+    table.Resize(group_space + 1);
 
   // Distinct counts: per measure either bits per (slot, code) or a hash set.
   struct Distinct {
@@ -159,7 +164,7 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     const uint64_t words = (codes + 63) / 64;
     if (words > 0 && group_space <= kDistinctBitLimit / (words * 64)) {
       distinct[m].words_per_slot = words;
-      distinct[m].bits.assign(group_space * words, 0);
+      distinct[m].bits.assign((group_space + 1) * words, 0);
     }
   }
 
@@ -171,7 +176,7 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
       const size_t base = m * table.rows.size();
       if (measure.aggregator == Aggregator::Count) {
         for (size_t i = 0; i < n; ++i)
-          if (chunk_slots[i] != kSkipped && !(nulls && column.IsNull(begin + i)))
+          if (!(nulls && column.IsNull(begin + i)))
             ++table.count[base + chunk_slots[i]];
         continue;
       }
@@ -180,7 +185,7 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
           Distinct& d = distinct[m];
           for (size_t i = 0; i < n; ++i) {
             const uint32_t slot = chunk_slots[i];
-            if (slot == kSkipped || (nulls && column.IsNull(begin + i)))
+            if (slot == skipped || (nulls && column.IsNull(begin + i)))
               continue;
             const auto code = static_cast<uint32_t>(values[begin + i]);
             if (d.words_per_slot > 0) {
@@ -196,17 +201,22 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
           }
           return;
         }
-        for (size_t i = 0; i < n; ++i) {
-          const uint32_t slot = chunk_slots[i];
-          if (slot == kSkipped || (nulls && column.IsNull(begin + i)))
-            continue;
-          const auto v = static_cast<double>(values[begin + i]);
-          const size_t at = base + slot;
-          table.sum[at] += v;
-          table.min[at] = std::min(table.min[at], v);
-          table.max[at] = std::max(table.max[at], v);
-          ++table.count[at];
-        }
+        // One loop per aggregator, each touching only what it needs.
+        auto each = [&](auto&& add) {
+          for (size_t i = 0; i < n; ++i) {
+            if (nulls && column.IsNull(begin + i))
+              continue;
+            const size_t at = base + chunk_slots[i];
+            add(at, static_cast<double>(values[begin + i]));
+            ++table.count[at];
+          }
+        };
+        if (measure.aggregator == Aggregator::Min)
+          each([&](size_t at, double v) { table.min[at] = std::min(table.min[at], v); });
+        else if (measure.aggregator == Aggregator::Max)
+          each([&](size_t at, double v) { table.max[at] = std::max(table.max[at], v); });
+        else
+          each([&](size_t at, double v) { table.sum[at] += v; });
       });
     }
   };
@@ -222,13 +232,11 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
         group_of_row[i] = group_of_row[i] * grouping.radix + grouping.position_of_key[keys[i]];
     }
     for (size_t i = 0; i < n; ++i) {
-      if (!pass[i]) {
-        chunk_slots[i] = kSkipped;
-        continue;
-      }
       uint32_t slot;
       if (dense) {
-        slot = static_cast<uint32_t>(group_of_row[i]);
+        slot = pass[i] ? static_cast<uint32_t>(group_of_row[i]) : skipped;
+      } else if (!pass[i]) {
+        slot = skipped;
       } else {
         const auto [found, added] =
             slot_of_group.emplace(group_of_row[i], static_cast<uint32_t>(group_of_slot.size()));
@@ -240,8 +248,7 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     }
     if (dense) {
       for (size_t i = 0; i < n; ++i)
-        if (chunk_slots[i] != kSkipped)
-          ++table.rows[chunk_slots[i]];
+        ++table.rows[chunk_slots[i]];
       accumulate(begin, n);
     } else {
       slot_of_row.insert(slot_of_row.end(), chunk_slots.begin(),
@@ -256,8 +263,7 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
       std::copy(slot_of_row.begin() + static_cast<long>(begin),
                 slot_of_row.begin() + static_cast<long>(begin + n), chunk_slots.begin());
       for (size_t i = 0; i < n; ++i)
-        if (chunk_slots[i] != kSkipped)
-          ++table.rows[chunk_slots[i]];
+        ++table.rows[chunk_slots[i]];
       accumulate(begin, n);
     }
   }
@@ -315,7 +321,8 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     std::vector<std::pair<uint64_t, uint32_t>> ordered(slot_of_group.begin(), slot_of_group.end());
     std::sort(ordered.begin(), ordered.end());
     for (const auto& [number, slot] : ordered)
-      result.push_back(finish(number, slot));
+      if (slot != skipped)
+        result.push_back(finish(number, slot));
   }
   return result;
 }

@@ -57,6 +57,13 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
   }
 }
 
+std::vector<const mdx::Expression*> QueryScope::CubeFormulas() const {
+  std::vector<const mdx::Expression*> formulas;
+  for (const auto& formula : cube_formulas_)
+    formulas.push_back(formula.get());
+  return formulas;
+}
+
 std::string QueryScope::CubeName() const {
   return QuoteName(cube_->Name());
 }

@@ -1,7 +1,6 @@
-// The driver of the engine cases: one test per case of every file in tests/mdx/cases.
-// For now it checks that each statement parses, or fails to parse with the expected
-// message; cases whose grid, recordset or run-time error needs the engine are reported as
-// skipped, with the reason, until the driver runs statements on the cubes.
+// The driver of the engine cases: one test per case of every file in tests/mdx/cases. Each
+// statement is parsed; one that parses and has its result written is run on its cube.
+// Pending cases, whose result is still to be written, are reported as skipped.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +8,9 @@
 
 #include "engine/mdx/parser.h"
 #include "engine/mdx/syntax_error.h"
+#include "engine_test_files.h"
 #include "mdx_case_file.h"
+#include "mdx_case_run.h"
 
 namespace {
 
@@ -34,8 +35,10 @@ class MdxCaseTest : public testing::Test {
 
   void TestBody() override {
     using Expectation = MdxCase::Expectation;
+    bool select = false;
     try {
-      engine::mdx::ParseStatement(case_.mdx);
+      select = std::holds_alternative<engine::mdx::SelectStatement>(
+          engine::mdx::ParseStatement(case_.mdx));
     } catch (const engine::mdx::SyntaxError& error) {
       if (case_.expectation == Expectation::kSyntaxError) {
         EXPECT_NE(std::string(error.what()).find(case_.message), std::string::npos)
@@ -54,7 +57,10 @@ class MdxCaseTest : public testing::Test {
       case Expectation::kError:
       case Expectation::kGrid:
       case Expectation::kRecordset:
-        GTEST_SKIP() << "parses; its result is checked once the driver runs statements";
+        if (select)
+          GTEST_SKIP() << "parses; SELECT results are checked once the engine evaluates SELECT";
+        CheckMdxCaseResult(case_, case_.cube == "foodmart" ? FoodMartCubePath() : SampleCubePath());
+        return;
     }
   }
 

@@ -3,19 +3,13 @@
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
 #include "engine/drillthrough/drillthrough.h"
+#include "engine/execution/select_executor.h"
 #include "engine/global_cube/create_global_cube.h"
 #include "engine/mdx/parser.h"
 #include "engine/model/engine_cube_def.h"
 #include "engine/storage/cube_file_cache.h"
 
 namespace engine {
-
-namespace {
-
-constexpr const char* kNoSelectYet =
-    "SELECT statements are not supported by this build of the engine yet.";
-
-}  // namespace
 
 EngineConnection::EngineConnection(const std::string& path) : file_(OpenCubeFile(path)) {
   auto cube_defs = std::make_shared<adomd::VectorCollection<adomd::CubeDef>>();
@@ -25,13 +19,20 @@ EngineConnection::EngineConnection(const std::string& path) : file_(OpenCubeFile
 }
 
 std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::string& statement) {
-  const mdx::Statement parsed = mdx::ParseStatement(statement);
-  if (const auto* create = std::get_if<mdx::CreateGlobalCubeStatement>(&parsed))
-    return CreateGlobalCube(*file_, *create);
-  if (std::holds_alternative<mdx::DrillthroughStatement>(parsed))
-    throw adomd::ProviderError(
-        "A DRILLTHROUGH statement returns rows, not a cell set; run it with Execute.");
-  throw adomd::ProviderError(kNoSelectYet);
+  try {
+    const mdx::Statement parsed = mdx::ParseStatement(statement);
+    if (const auto* select = std::get_if<mdx::SelectStatement>(&parsed))
+      return ExecuteSelect(*file_, *select);
+    if (const auto* create = std::get_if<mdx::CreateGlobalCubeStatement>(&parsed))
+      return CreateGlobalCube(*file_, *create);
+    throw adomd::ProviderError("A DRILLTHROUGH statement returns rows: run it with Execute.");
+  } catch (const adomd::ProviderError&) {
+    throw;
+  } catch (const std::exception& error) {
+    // Whatever else goes wrong inside the engine reaches the caller as the provider's message.
+    throw adomd::ProviderError(std::string("The statement could not be evaluated: ") +
+                               error.what());
+  }
 }
 
 std::shared_ptr<adomd::Recordset> EngineConnection::Execute(const std::string& statement) {

@@ -23,8 +23,8 @@ const CubeData& CubeNamedInStatement(const CubeFile& file, std::string_view name
   for (const auto& cube : file.cubes)
     if (Caption(cube->Name()) == name)
       return *cube;
-  throw adomd::ProviderError("The cube " + QuoteName(name) + " does not exist in the file '" +
-                             file.path + "'.");
+  throw adomd::ProviderError("The cube " + QuoteName(name) + " was not found in the catalog " +
+                             file.catalog + ".");
 }
 
 bool IsMeasureName(const mdx::Identifier& name) {

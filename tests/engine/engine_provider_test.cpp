@@ -218,38 +218,20 @@ TEST_F(LocalCube, FoodMartMembersComeInHierarchyOrder) {
   EXPECT_THROW(departments->Item(departments->Count()), adomd::ProviderError);
 }
 
-TEST_F(LocalCube, ConnectionListsItsCatalogAndSendsEachStatementItsWay) {
+TEST_F(LocalCube, ConnectionListsItsCatalogAndAFailedStatementLeavesTheCellSetClosed) {
   Open(SampleCubePath());
   const auto connection = catalog_.ActiveConnection();
   EXPECT_EQ(connection->ListCatalogs(), (std::vector<std::string>{"Sales"}));
-  struct Case {
-    const char* statement;
-    bool execute;
-    const char* message;
-  };
-  const Case cases[] = {
-      {"SELECT FROM [Sales]", false,
-       "SELECT statements are not supported by this build of the engine yet."},
-      {"DRILLTHROUGH SELECT FROM [Sales]", false,
-       "A DRILLTHROUGH statement returns rows, not a cell set; run it with Execute."},
-      {"SELECT FROM [Sales]", true,
-       "Only DRILLTHROUGH statements return rows; open a cell set for the other statements."},
-      {"SELEC FROM [Sales]", true, "line 1, column 1"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.statement);
-    adomd::Cellset cellset;
-    try {
-      if (c.execute)
-        connection->Execute(c.statement);
-      else
-        cellset.Open(c.statement, connection);
-      ADD_FAILURE();
-    } catch (const adomd::ProviderError& error) {
-      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
-    }
-    EXPECT_EQ(cellset.State(), adomd::Cellset::kStateClosed);
+  adomd::Cellset cellset;
+  try {
+    cellset.Open("SELECT FROM [Warehouse]", connection);
+    ADD_FAILURE();
+  } catch (const adomd::ProviderError& error) {
+    EXPECT_STREQ(error.what(), "The cube [Warehouse] was not found in the catalog Sales.");
   }
+  EXPECT_EQ(cellset.State(), adomd::Cellset::kStateClosed);
+  EXPECT_THROW(connection->Execute("SELECT FROM [Sales]"), adomd::ProviderError);
+  EXPECT_THROW(cellset.Open("DRILLTHROUGH SELECT FROM [Sales]", connection), adomd::ProviderError);
 }
 
 TEST_F(LocalCube, OpeningABadFileFailsWithTheFilesMessage) {

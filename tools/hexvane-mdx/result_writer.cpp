@@ -54,7 +54,11 @@ Grid CellsetGrid(const adomd::Cellset& cellset) {
   }
   const auto columns = axes->Item(0)->GetPositions();
   const int64_t width = columns->Count();
-  std::vector<std::string> header{""};
+  // Row labels come from the axes after the first; with one axis there are none.
+  const bool labelled = axes->Count() > 1;
+  std::vector<std::string> header;
+  if (labelled)
+    header.push_back("");
   for (int c = 0; c < columns->Count(); ++c)
     header.push_back(Captions(*columns->Item(c)));
   grid.push_back(std::move(header));
@@ -69,7 +73,8 @@ Grid CellsetGrid(const adomd::Cellset& cellset) {
                Captions(*positions->Item(static_cast<int>(rest % positions->Count())));
       rest /= positions->Count();
     }
-    line.push_back(label);
+    if (labelled)
+      line.push_back(label);
     for (int64_t c = 0; c < width; ++c)
       line.push_back(cellset.ItemByOrdinal(r * width + c).FormattedValue());
     grid.push_back(std::move(line));

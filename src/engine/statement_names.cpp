@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "adomd/provider_error.h"
+#include "engine/mdx/same_name.h"
 #include "engine/model/mdx_name.h"
 
 namespace engine {
@@ -16,32 +17,56 @@ std::string Caption(std::string name) {
 
 }  // namespace
 
-const CubeData& CubeNamedInStatement(const CubeFile& file, std::string_view name) {
+std::shared_ptr<const CubeData> CubeNamedInStatement(const CubeFile& file, std::string_view name) {
   for (const auto& cube : file.cubes)
     if (cube->Name() == name)
-      return *cube;
+      return cube;
   for (const auto& cube : file.cubes)
-    if (Caption(cube->Name()) == name)
-      return *cube;
+    if (mdx::SameName(cube->Name(), name) || mdx::SameName(Caption(cube->Name()), name))
+      return cube;
   throw adomd::ProviderError("The cube " + QuoteName(name) + " was not found in the catalog " +
                              file.catalog + ".");
 }
 
 bool IsMeasureName(const mdx::Identifier& name) {
-  if (name.parts.empty())
-    return false;
-  std::string first = name.parts.front().name;
-  std::transform(first.begin(), first.end(), first.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return first == "measures";
+  return !name.parts.empty() && mdx::SameName(name.parts.front().name, "Measures");
 }
 
-MemberRef MemberNamedInStatement(const CubeData& cube, const mdx::Identifier& name) {
-  const std::string unique_name = name.UniqueName();
-  if (const auto member = cube.FindMember(unique_name))
-    return *member;
-  throw adomd::ProviderError("The member " + unique_name + " does not exist in the cube " +
-                             QuoteName(cube.Name()) + ".");
+MemberRef StatementNames::Member(const mdx::Identifier& name) const {
+  const QueryValue value = scope_.Resolve(name);
+  const auto* member = std::get_if<QueryMember>(&value);
+  if (!member || member->hierarchy == QueryHierarchies::kMeasures || member->IsCalculated())
+    throw adomd::ProviderError(name.UniqueName() + " is not a member of a dimension of the cube " +
+                               QuoteName(Cube().Name()) + ".");
+  const HierarchyRef ref = scope_.Hierarchies().Ref(member->hierarchy);
+  return {ref.dimension, ref.hierarchy, member->id};
+}
+
+LevelRef StatementNames::Level(const mdx::Identifier& name) const {
+  std::optional<QueryValue> value;
+  try {
+    value = scope_.Resolve(name);
+  } catch (const adomd::ProviderError&) {
+  }
+  const auto* level = value ? std::get_if<LevelValue>(&*value) : nullptr;
+  if (!level || level->hierarchy == QueryHierarchies::kMeasures)
+    throw adomd::ProviderError("The level " + name.UniqueName() + " was not found in the cube " +
+                               QuoteName(Cube().Name()) + ".");
+  const HierarchyRef ref = scope_.Hierarchies().Ref(level->hierarchy);
+  return {ref.dimension, ref.hierarchy, level->depth};
+}
+
+int StatementNames::StoredMeasure(const mdx::Identifier& name) const {
+  const QueryValue value = scope_.Resolve(name);
+  const auto* member = std::get_if<QueryMember>(&value);
+  if (!member || member->hierarchy != QueryHierarchies::kMeasures)
+    throw adomd::ProviderError(name.UniqueName() + " is not a measure of the cube " +
+                               QuoteName(Cube().Name()) + ".");
+  if (member->IsCalculated())
+    throw adomd::ProviderError(
+        "The measure " + name.UniqueName() +
+        " is calculated: only stored measures are copied or drilled through.");
+  return member->id;
 }
 
 }  // namespace engine

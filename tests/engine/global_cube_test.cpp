@@ -193,7 +193,7 @@ TEST(GlobalCube, RefusesToReplaceItsSourceAndLeavesNoFileOnFailure) {
        "that is the file of its source cube"},
       {"CREATE GLOBAL CUBE [Sales] STORAGE '" + folder.File("Bad.cub") +
            "' FROM [Sales]\r(\rMEASURE [Sales].[Unit Sales],\rDIMENSION [Sales].[Nowhere])",
-       "The dimension [Sales].[Nowhere] does not exist"},
+       "The dimension [Sales].[Nowhere] was not found"},
       {"CREATE GLOBAL CUBE [Sales] STORAGE '" + folder.File("missing/Bad.cub") +
            "' FROM [Sales]\r(\rMEASURE [Sales].[Unit Sales],\r)",
        "Bad.cub"},

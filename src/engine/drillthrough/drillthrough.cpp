@@ -11,21 +11,22 @@ namespace engine {
 
 std::shared_ptr<adomd::Recordset> ExecuteDrillthrough(const CubeFile& file,
                                                       const mdx::DrillthroughStatement& statement) {
-  const CubeData& cube = CubeNamedInStatement(file, statement.select.cube_name);
+  const StatementNames names(CubeNamedInStatement(file, statement.select.cube_name));
+  const CubeData& cube = names.Cube();
   if (!cube.DrillthroughEnabled())
     throw adomd::ProviderError("Drill-through is not enabled on the cube " +
                                QuoteName(cube.Name()) + ".");
   if (statement.max_rows == 0)
     throw adomd::ProviderError("MAXROWS must be a positive number.");
-  const FactFilter filter = DrillthroughCellFilter(cube, statement.select);
+  const FactFilter filter = DrillthroughCellFilter(names, statement.select);
   const std::vector<DrillthroughColumn> columns =
       statement.return_columns.empty()
           ? DefaultDrillthroughColumns(cube)
-          : ReturnedDrillthroughColumns(cube, statement.return_columns);
+          : ReturnedDrillthroughColumns(names, statement.return_columns);
 
-  std::vector<std::string> names;
+  std::vector<std::string> field_names;
   for (const auto& column : columns)
-    names.push_back(column.name);
+    field_names.push_back(column.name);
   std::vector<std::vector<adomd::Variant>> rows;
   if (statement.first_rowset.value_or(1) <= 1) {
     const uint64_t wanted =
@@ -44,7 +45,7 @@ std::shared_ptr<adomd::Recordset> ExecuteDrillthrough(const CubeFile& file,
         values.push_back(column.ValueAt(cube, row));
     }
   }
-  return std::make_shared<adomd::Recordset>(std::move(names), std::move(rows));
+  return std::make_shared<adomd::Recordset>(std::move(field_names), std::move(rows));
 }
 
 }  // namespace engine

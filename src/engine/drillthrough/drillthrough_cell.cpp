@@ -40,29 +40,30 @@ std::vector<const mdx::Identifier*> TupleNames(const mdx::Expression& expression
                              " holds an expression at " + Where(expression.position) + ".");
 }
 
-void RestrictToTuple(const CubeData& cube, const std::vector<const mdx::Identifier*>& names,
+void RestrictToTuple(const StatementNames& names, const std::vector<const mdx::Identifier*>& tuple,
                      FactFilter& filter) {
   std::map<std::pair<int, int>, std::vector<MemberRef>> by_hierarchy;
-  for (const mdx::Identifier* name : names) {
+  for (const mdx::Identifier* name : tuple) {
     if (IsMeasureName(*name))
       continue;
-    const MemberRef member = MemberNamedInStatement(cube, *name);
+    const MemberRef member = names.Member(*name);
     by_hierarchy[{member.dimension, member.hierarchy}].push_back(member);
   }
   for (const auto& [hierarchy, members] : by_hierarchy)
-    filter.Restrict(hierarchy.first, KeysOfAny(cube, members));
+    filter.Restrict(hierarchy.first, KeysOfAny(names.Cube(), members));
 }
 
 }  // namespace
 
-FactFilter DrillthroughCellFilter(const CubeData& cube, const mdx::SelectStatement& select) {
+FactFilter DrillthroughCellFilter(const StatementNames& names, const mdx::SelectStatement& select) {
   if (!select.definitions.empty())
     throw adomd::ProviderError("A drill-through statement cannot define members or sets.");
-  FactFilter filter(cube);
+  FactFilter filter(names.Cube());
   for (const auto& axis : select.axes)
-    RestrictToTuple(cube, TupleNames(*axis.set, "the axis " + mdx::AxisName(axis.ordinal)), filter);
+    RestrictToTuple(names, TupleNames(*axis.set, "the axis " + mdx::AxisName(axis.ordinal)),
+                    filter);
   if (select.slicer)
-    RestrictToTuple(cube, TupleNames(*select.slicer, "the WHERE clause"), filter);
+    RestrictToTuple(names, TupleNames(*select.slicer, "the WHERE clause"), filter);
   return filter;
 }
 

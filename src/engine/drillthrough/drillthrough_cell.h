@@ -2,6 +2,7 @@
 
 #include "engine/mdx/syntax_tree.h"
 #include "engine/model/fact_filter.h"
+#include "engine/statement_names.h"
 
 namespace engine {
 
@@ -10,6 +11,6 @@ namespace engine {
 // of several members of a dimension that way); the axes and the WHERE tuple narrow each
 // other. Measures pick no rows. Raises ProviderError for unknown members and for an axis that
 // is not one member or tuple.
-FactFilter DrillthroughCellFilter(const CubeData& cube, const mdx::SelectStatement& select);
+FactFilter DrillthroughCellFilter(const StatementNames& names, const mdx::SelectStatement& select);
 
 }  // namespace engine

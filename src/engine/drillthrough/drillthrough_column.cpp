@@ -1,8 +1,6 @@
 #include "engine/drillthrough/drillthrough_column.h"
 
 #include "adomd/provider_error.h"
-#include "engine/model/mdx_name.h"
-#include "engine/statement_names.h"
 
 namespace engine {
 
@@ -53,30 +51,22 @@ std::vector<DrillthroughColumn> DefaultDrillthroughColumns(const CubeData& cube)
 }
 
 std::vector<DrillthroughColumn> ReturnedDrillthroughColumns(
-    const CubeData& cube, const std::vector<mdx::ExpressionPtr>& names) {
+    const StatementNames& names, const std::vector<mdx::ExpressionPtr>& returned) {
+  const CubeData& cube = names.Cube();
   std::vector<DrillthroughColumn> columns;
-  for (const auto& expression : names) {
+  for (const auto& expression : returned) {
     const auto* name = expression->As<mdx::Identifier>();
     if (!name)
       throw adomd::ProviderError("RETURN names levels and measures only.");
-    const std::string unique_name = name->UniqueName();
-    if (IsMeasureName(*name) && name->parts.size() == 2) {
-      const int m = cube.FindMeasure(name->parts[1].name);
-      if (m < 0)
-        throw adomd::ProviderError("The measure " + unique_name + " does not exist in the cube " +
-                                   QuoteName(cube.Name()) + ".");
-      const MeasureInfo& measure = cube.Measures()[static_cast<size_t>(m)];
-      if (measure.calculated || measure.aggregator == Aggregator::DistinctCount)
-        throw adomd::ProviderError("The measure " + unique_name +
-                                   " has no value of its own in a fact row.");
-      columns.push_back(MeasureColumn(cube, m));
+    if (!IsMeasureName(*name) && name->parts.size() > 1) {
+      columns.push_back(LevelColumn(cube, names.Level(*name)));
       continue;
     }
-    const auto level = cube.FindLevel(unique_name);
-    if (!level)
-      throw adomd::ProviderError("The level " + unique_name + " does not exist in the cube " +
-                                 QuoteName(cube.Name()) + ".");
-    columns.push_back(LevelColumn(cube, *level));
+    const int m = names.StoredMeasure(*name);
+    if (cube.Measures()[static_cast<size_t>(m)].aggregator == Aggregator::DistinctCount)
+      throw adomd::ProviderError("The measure " + name->UniqueName() +
+                                 " keeps no value of its own in a fact row.");
+    columns.push_back(MeasureColumn(cube, m));
   }
   return columns;
 }

@@ -6,6 +6,7 @@
 #include "adomd/variant.h"
 #include "engine/mdx/syntax_tree.h"
 #include "engine/model/cube_data.h"
+#include "engine/statement_names.h"
 
 namespace engine {
 
@@ -23,9 +24,9 @@ struct DrillthroughColumn {
 // distinct counts, whose rows keep only codes for their values.
 std::vector<DrillthroughColumn> DefaultDrillthroughColumns(const CubeData& cube);
 
-// The columns a RETURN clause names, in its order: level and measure unique names. Raises
+// The columns a RETURN clause names, in its order: levels and stored measures. Raises
 // ProviderError for anything else.
 std::vector<DrillthroughColumn> ReturnedDrillthroughColumns(
-    const CubeData& cube, const std::vector<mdx::ExpressionPtr>& names);
+    const StatementNames& names, const std::vector<mdx::ExpressionPtr>& returned);
 
 }  // namespace engine

@@ -39,7 +39,7 @@ std::shared_ptr<adomd::CellsetData> CreateGlobalCube(
   if (SameFile(statement.storage, file.path))
     throw adomd::ProviderError("The global cube cannot be stored in '" + statement.storage +
                                "': that is the file of its source cube.");
-  const CubeData& source = CubeNamedInStatement(file, statement.source_cube);
+  const StatementNames source(CubeNamedInStatement(file, statement.source_cube));
   std::shared_ptr<const CubeData> cube;
   try {
     cube = std::make_shared<CubeData>(GlobalCubeContent(source, statement));

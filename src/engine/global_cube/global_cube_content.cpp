@@ -5,6 +5,7 @@
 #include <map>
 
 #include "adomd/provider_error.h"
+#include "engine/mdx/same_name.h"
 #include "engine/model/fact_filter.h"
 #include "engine/model/fact_scan.h"
 #include "engine/model/mdx_name.h"
@@ -42,26 +43,20 @@ std::string QuoteCube(const CubeData& cube) {
 mdx::Identifier WithoutCube(const mdx::Identifier& name, const CubeData& source,
                             const std::string& source_name) {
   mdx::Identifier rest = name;
-  if (rest.parts.size() >= 2 &&
-      (rest.parts.front().name == source_name || rest.parts.front().name == source.Name()))
+  if (rest.parts.size() >= 2 && (mdx::SameName(rest.parts.front().name, source_name) ||
+                                 mdx::SameName(rest.parts.front().name, source.Name())))
     rest.parts.erase(rest.parts.begin());
   return rest;
 }
 
-std::vector<int> ChosenMeasures(const CubeData& source,
+std::vector<int> ChosenMeasures(const StatementNames& names,
                                 const mdx::CreateGlobalCubeStatement& statement) {
   std::vector<int> measures;
   for (const auto& written : statement.measures) {
-    mdx::Identifier name = WithoutCube(written, source, statement.source_cube);
-    if (name.parts.size() == 2 && IsMeasureName(name))
-      name.parts.erase(name.parts.begin());
-    const int m = name.parts.size() == 1 ? source.FindMeasure(name.parts.front().name) : -1;
-    if (m < 0)
-      throw ProviderError("The measure " + written.UniqueName() + " does not exist in the cube " +
-                          QuoteCube(source) + ".");
-    if (source.Measures()[static_cast<size_t>(m)].calculated)
-      throw ProviderError("The measure " + written.UniqueName() +
-                          " is calculated; a global cube holds stored measures only.");
+    mdx::Identifier name = WithoutCube(written, names.Cube(), statement.source_cube);
+    if (!IsMeasureName(name))
+      name.parts.insert(name.parts.begin(), mdx::NamePart{"Measures"});
+    const int m = names.StoredMeasure(name);
     if (std::find(measures.begin(), measures.end(), m) == measures.end())
       measures.push_back(m);
   }
@@ -70,20 +65,29 @@ std::vector<int> ChosenMeasures(const CubeData& source,
   return measures;
 }
 
-void ChooseLevelsAndMembers(const CubeData& source, HierarchyRef ref,
+// The level of that name, compared exactly first and then without regard to case, or -1.
+int LevelNamed(const HierarchyData& hierarchy, const std::string& name) {
+  int depth = hierarchy.FindLevel(name);
+  for (int d = 0; depth < 0 && d < hierarchy.LevelCount(); ++d)
+    if (mdx::SameName(hierarchy.Level(d).Name(), name))
+      depth = d;
+  return depth;
+}
+
+void ChooseLevelsAndMembers(const StatementNames& names, HierarchyRef ref,
                             const mdx::GlobalCubeDimension& written, HierarchyChoice& choice) {
-  const HierarchyData& hierarchy = source.Hierarchy(ref);
+  const HierarchyData& hierarchy = names.Cube().Hierarchy(ref);
   for (const auto& level : written.levels) {
-    const int depth = level.parts.empty() ? -1 : hierarchy.FindLevel(level.parts.back().name);
+    const int depth = level.parts.empty() ? -1 : LevelNamed(hierarchy, level.parts.back().name);
     if (depth < 0)
-      throw ProviderError("The level " + level.UniqueName() + " does not exist in the hierarchy " +
+      throw ProviderError("The level " + level.UniqueName() + " was not found in the hierarchy " +
                           hierarchy.UniqueName() + ".");
     choice.depths.push_back(depth);
   }
   std::sort(choice.depths.begin(), choice.depths.end());
   choice.depths.erase(std::unique(choice.depths.begin(), choice.depths.end()), choice.depths.end());
   for (const auto& name : written.members) {
-    const MemberRef member = MemberNamedInStatement(source, name);
+    const MemberRef member = names.Member(name);
     if (member.dimension != ref.dimension || member.hierarchy != ref.hierarchy)
       throw ProviderError("The member " + name.UniqueName() + " is not of the hierarchy " +
                           hierarchy.UniqueName() + ".");
@@ -91,8 +95,9 @@ void ChooseLevelsAndMembers(const CubeData& source, HierarchyRef ref,
   }
 }
 
-std::map<int, DimensionChoice> ChosenDimensions(const CubeData& source,
+std::map<int, DimensionChoice> ChosenDimensions(const StatementNames& names,
                                                 const mdx::CreateGlobalCubeStatement& statement) {
+  const CubeData& source = names.Cube();
   std::map<int, DimensionChoice> chosen;
   for (const auto& written : statement.dimensions) {
     const mdx::Identifier name = WithoutCube(written.name, source, statement.source_cube);
@@ -108,7 +113,7 @@ std::map<int, DimensionChoice> ChosenDimensions(const CubeData& source,
       const auto ref = source.FindHierarchy(unique_name);
       if (!ref || source.Hierarchy(*ref).UniqueName() != unique_name)
         throw ProviderError("The dimension " + written.name.UniqueName() +
-                            " does not exist in the cube " + QuoteCube(source) + ".");
+                            " was not found in the cube " + QuoteCube(source) + ".");
       refs.push_back(*ref);
       restricted = *ref;
     }
@@ -121,7 +126,7 @@ std::map<int, DimensionChoice> ChosenDimensions(const CubeData& source,
         found = dimension.hierarchies.end() - 1;
       }
       if (ref == restricted)
-        ChooseLevelsAndMembers(source, ref, written, *found);
+        ChooseLevelsAndMembers(names, ref, written, *found);
     }
     std::sort(dimension.hierarchies.begin(), dimension.hierarchies.end(),
               [](const auto& a, const auto& b) { return a.hierarchy < b.hierarchy; });
@@ -209,10 +214,11 @@ NumberColumn RowsOf(const NumberColumn& column, const std::vector<uint64_t>& row
 
 }  // namespace
 
-CubeContent GlobalCubeContent(const CubeData& source,
+CubeContent GlobalCubeContent(const StatementNames& names,
                               const mdx::CreateGlobalCubeStatement& statement) {
-  const std::vector<int> measures = ChosenMeasures(source, statement);
-  const std::map<int, DimensionChoice> dimensions = ChosenDimensions(source, statement);
+  const CubeData& source = names.Cube();
+  const std::vector<int> measures = ChosenMeasures(names, statement);
+  const std::map<int, DimensionChoice> dimensions = ChosenDimensions(names, statement);
 
   CubeContent content;
   content.name = statement.cube_name;

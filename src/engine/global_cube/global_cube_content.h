@@ -3,6 +3,7 @@
 #include "engine/mdx/syntax_tree.h"
 #include "engine/model/cube_content.h"
 #include "engine/model/cube_data.h"
+#include "engine/statement_names.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ namespace engine {
 // list (the members kept with their ancestors and descendants); and the fact rows of the
 // kept members, whose totals thus equal the source's under the same members. Raises
 // ProviderError naming an unknown or unfit measure, dimension, level or member.
-CubeContent GlobalCubeContent(const CubeData& source,
+CubeContent GlobalCubeContent(const StatementNames& source,
                               const mdx::CreateGlobalCubeStatement& statement);
 
 }  // namespace engine

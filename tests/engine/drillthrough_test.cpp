@@ -144,18 +144,39 @@ TEST(Drillthrough, TheRecordsetIsReadWithItsCursor) {
   EXPECT_TRUE(none->Eof());
 }
 
+// The FoodMart cube under another name, drill-through on or off, in a file of its own.
+std::string FoodMartCopy(const TemporaryFolder& folder, const std::string& name,
+                         bool drillthrough) {
+  engine::CubeContent content = FirstCube(FoodMartCubePath())->Content();
+  content.name = name;
+  content.drillthrough_enabled = drillthrough;
+  const std::string path = folder.File(name + ".cub");
+  engine::WriteCubeFile(path, {std::make_shared<engine::CubeData>(std::move(content))});
+  return path;
+}
+
 TEST(Drillthrough, ACubeWithoutDrillthroughRefusesIt) {
   TemporaryFolder folder;
-  engine::CubeContent content = FirstCube(FoodMartCubePath())->Content();
-  content.drillthrough_enabled = false;
-  const std::string path = folder.File("closed.cub");
-  engine::WriteCubeFile(path, {std::make_shared<engine::CubeData>(std::move(content))});
   try {
-    Connect(path)->Execute("DRILLTHROUGH SELECT {[Store].[USA]} ON 0 FROM [Sales]");
+    Connect(FoodMartCopy(folder, "Sales", false))
+        ->Execute("DRILLTHROUGH SELECT {[Store].[USA]} ON 0 FROM [Sales]");
     ADD_FAILURE() << "the drill-through ran";
   } catch (const adomd::ProviderError& error) {
     EXPECT_STREQ(error.what(), "Drill-through is not enabled on the cube [Sales].");
   }
+}
+
+// The browser writes the cube's caption, its underscores shown as blanks, after FROM.
+TEST(Drillthrough, TheCubesCaptionNamesItAfterFrom) {
+  TemporaryFolder folder;
+  const auto connection = Connect(FoodMartCopy(folder, "Sales_1997", true));
+  for (const char* cube : {"Sales_1997", "Sales 1997", "sales 1997"}) {
+    SCOPED_TRACE(cube);
+    const auto rows =
+        connection->Execute(std::string("DRILLTHROUGH MAXROWS 5 SELECT FROM [") + cube + "]");
+    EXPECT_EQ(rows->RecordCount(), 5);
+  }
+  EXPECT_THROW(connection->Execute("DRILLTHROUGH SELECT FROM [Sales]"), adomd::ProviderError);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST(HexvaneMdxTool, FailuresAndUsageErrorsHaveTheirExitCodes) {
        "The cube [Warehouse] was not found in the catalog FoodMart.\n"},
       {Cube() + " -e 'SELEC FROM [Sales]'", 1, "line 1, column 1"},
       {Cube() + " -e 'DRILLTHROUGH SELECT {[Store].[Atlantis]} ON 0 FROM [Sales]'", 1,
-       "The member [Store].[Atlantis] was not found in the cube [Sales].\n"},
+       "The level or member [Store].[Atlantis] was not found in the cube [Sales].\n"},
       {"/nowhere/none.cub -e 'SELECT FROM [Sales]'", 1, "none.cub"},
       {"", 2, "hexvane-mdx: Give the CONNECTION.\nUsage: hexvane-mdx CONNECTION"},
       {Cube(), 2, "hexvane-mdx: Give the statement with -e or -f."},

@@ -1,9 +1,6 @@
 // The same cube through the embedded engine and through hexvane-server and the XMLA provider:
 // the structure the browser reads, and the result of every statement of statement_cases.txt,
 // must come out equal.
-//
-// The statement cases need the engine's MDX evaluator (HEXVANE_XMLA_STATEMENT_CASES); until
-// that switch is on they are skipped and say why.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +16,6 @@
 #include "xmla/xmla_connection.h"
 
 namespace {
-
-#ifdef HEXVANE_XMLA_STATEMENT_CASES
-constexpr bool kStatementCases = true;
-#else
-constexpr bool kStatementCases = false;
-#endif
 
 std::string SampleCube() {
   return BinDir() + "/Local Cubes/Sales.cub";
@@ -244,8 +235,6 @@ TEST_F(EngineEquivalenceTest, StructureAndPropertiesAreTheSame) {
 }
 
 TEST_F(EngineEquivalenceTest, StatementsGiveTheSameResults) {
-  if (!kStatementCases)
-    GTEST_SKIP() << "waits for the MDX evaluator (HEXVANE_XMLA_STATEMENT_CASES)";
   ASSERT_NO_FATAL_FAILURE(Open());
   const std::vector<StatementCase> cases = ReadCases();
   ASSERT_FALSE(cases.empty());

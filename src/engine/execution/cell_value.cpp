@@ -1,5 +1,5 @@
 // The value and the format of one cell of a statement.
-#include "engine/execution/evaluation_error.h"
+#include "engine/execution/depth_guard.h"
 #include "engine/execution/expression_evaluator.h"
 
 namespace engine {
@@ -22,22 +22,6 @@ const CalculatedMember* FormulaMember(const Tuple& coordinate) {
   return chosen;
 }
 
-class DepthGuard {
- public:
-  explicit DepthGuard(int& depth) : depth_(depth) {
-    if (++depth_ > kMaxCellDepth) {
-      --depth_;
-      throw CellError("#Error: the calculation of the cell refers to itself.");
-    }
-  }
-  ~DepthGuard() { --depth_; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-
- private:
-  int& depth_;
-};
-
 }  // namespace
 
 Scalar ExpressionEvaluator::CellValue(const Tuple& coordinate) {
@@ -47,7 +31,8 @@ Scalar ExpressionEvaluator::CellValue(const Tuple& coordinate) {
   if (const CalculatedMember* calculated = FormulaMember(coordinate)) {
     if (!calculated->formula)
       throw CellError("#Error: " + calculated->formula_error);
-    const DepthGuard guard(cell_depth_);
+    const DepthGuard<CellError> guard(cell_depth_, kMaxCellDepth,
+                                      "#Error: the calculation of the cell refers to itself.");
     QueryValue value = Evaluate(*calculated->formula, coordinate);
     if (std::holds_alternative<Scalar>(value))
       return std::get<Scalar>(value);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/execution/depth_guard.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/scalar_operations.h"
 #include "engine/execution/set_algebra.h"
@@ -32,6 +33,10 @@ const char* KindName(const QueryValue& value) {
 
 namespace {
 
+// How deep expressions may be evaluated inside one another, calculated members and named
+// sets included; far below what the stack of any thread holds.
+constexpr int kMaxEvaluationDepth = 2000;
+
 [[noreturn]] void WrongKind(const char* place, const char* wanted, const QueryValue& value) {
   throw EvaluationError(std::string(place) + " needs " + wanted + ", but was given " +
                         KindName(value) + ".");
@@ -52,6 +57,9 @@ Tuple ExpressionEvaluator::Override(const Tuple& coordinate, const Tuple& tuple)
 
 QueryValue ExpressionEvaluator::Evaluate(const mdx::Expression& expression,
                                          const Tuple& coordinate) {
+  const DepthGuard<EvaluationError> guard(
+      evaluation_depth_, kMaxEvaluationDepth,
+      "The statement's calculations go deeper into one another than the engine follows.");
   return std::visit(
       [&](const auto& node) -> QueryValue {
         using T = std::decay_t<decltype(node)>;

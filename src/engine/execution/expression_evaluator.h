@@ -95,6 +95,7 @@ class ExpressionEvaluator {
   FactQuery& facts_;
   Tuple slicer_context_;
   int cell_depth_ = 0;
+  int evaluation_depth_ = 0;
   std::vector<std::pair<std::string, const CalculatedMember*>> key_aggregates_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/execution/fact_query.h"
 
+#include <algorithm>
+
 #include "engine/execution/evaluation_error.h"
 #include "engine/model/fact_scan.h"
 
@@ -67,19 +69,23 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
     if (filters[d])
       key += std::to_string(d) + "=" + filter_signatures[d] + ";";
 
-  // One scan answers every stored measure but the distinct counts, which cost a set of codes
-  // per group and are scanned only when asked for.
+  // One scan answers the statement's measures but the distinct counts, which cost a set of
+  // codes per group and are scanned alone, as is a measure the statement did not name.
   ScanRequest request;
   request.group_by = levels;
   request.filters = filters;
   const auto& measures = cube.Measures();
-  for (size_t m = 0; m < measures.size(); ++m)
-    if (!measures[m].calculated && measures[m].aggregator != Aggregator::DistinctCount)
-      request.measures.push_back(static_cast<int>(m));
-  if (measures[static_cast<size_t>(measure)].aggregator == Aggregator::DistinctCount) {
+  const bool named = std::find(measures_.begin(), measures_.end(), measure) != measures_.end();
+  if (named && measures[static_cast<size_t>(measure)].aggregator != Aggregator::DistinctCount) {
+    for (int m : measures_)
+      if (measures[static_cast<size_t>(m)].aggregator != Aggregator::DistinctCount)
+        request.measures.push_back(m);
+  } else {
     request.measures = {measure};
-    key += "|d" + std::to_string(measure);
   }
+  key += "|";
+  for (int m : request.measures)
+    key += std::to_string(m) + ",";
   return Scan(key, request)->Find(MemberGroupKey(members), measure);
 }
 

@@ -18,7 +18,10 @@ namespace engine {
 // the statement and in the shared AggregateCache.
 class FactQuery {
  public:
-  explicit FactQuery(const QueryScope& scope) : scope_(scope) {}
+  // measures: the stored measures the statement may read (StatementMeasures), scanned
+  // together.
+  FactQuery(const QueryScope& scope, std::vector<int> measures)
+      : scope_(scope), measures_(std::move(measures)) {}
 
   // The value of a stored measure at a coordinate of plain members and key aggregates;
   // nothing for an empty cell.
@@ -32,6 +35,7 @@ class FactQuery {
                                                 const ScanRequest& request);
 
   const QueryScope& scope_;
+  std::vector<int> measures_;
   std::unordered_map<std::string, std::shared_ptr<const GroupedAggregates>> scans_;
   // Intersections of two key filters on one dimension, by their signatures.
   std::unordered_map<std::string, std::shared_ptr<const KeyBitmap>> combined_filters_;

@@ -94,7 +94,7 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
       const QueryMember member = member_argument(0);
       int64_t offset = call.Id() == FunctionId::kPrevMember ? 1 : -1;
       if (call.Id() == FunctionId::kLag || call.Id() == FunctionId::kLead) {
-        offset = static_cast<int64_t>(EvaluateNumber(*args[1], coordinate, place));
+        offset = WholeNumber(EvaluateNumber(*args[1], coordinate, place), place);
         if (call.Id() == FunctionId::kLead)
           offset = -offset;
       }
@@ -114,8 +114,9 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
           throw EvaluationError(place_text + " needs a level of the member's hierarchy.");
         depth = level->depth;
       } else {
-        depth = data.Depth(member.id) -
-                static_cast<int>(NumberOf(ToScalar(target, coordinate), place));
+        const int64_t distance = WholeNumber(NumberOf(ToScalar(target, coordinate), place), place);
+        depth = static_cast<int>(std::clamp<int64_t>(data.Depth(member.id) - distance, -1,
+                                                     data.LevelCount()));
       }
       return member_of(member.hierarchy, data.Ancestor(member.id, depth));
     }
@@ -143,7 +144,7 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         level = LevelValue{member.hierarchy, std::max(0, DepthOf(member) - 1)};
       }
       const int64_t lag =
-          args.size() > 1 ? static_cast<int64_t>(EvaluateNumber(*args[1], coordinate, place)) : 1;
+          args.size() > 1 ? WholeNumber(EvaluateNumber(*args[1], coordinate, place), place) : 1;
       if (!plain(member))
         return QueryMember{member.hierarchy, kNoMember, nullptr};
       if (level.hierarchy != member.hierarchy)
@@ -176,8 +177,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
               return tuple.front();
           return QueryMember{};
         }
-        const double n = NumberOf(index, place);
-        if (n < 0 || n >= static_cast<double>(set->size()))
+        const int64_t n = WholeNumber(NumberOf(index, place), place);
+        if (n < 0 || n >= static_cast<int64_t>(set->size()))
           return set->empty() || set->front().size() == 1
                      ? QueryValue{QueryMember{}}
                      : QueryValue{Tuple(set->front().size(), QueryMember{})};
@@ -185,8 +186,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         return tuple.size() == 1 ? QueryValue{tuple.front()} : QueryValue{tuple};
       }
       const Tuple tuple = ToTuple(object, coordinate, place);
-      const double n = EvaluateNumber(*args[1], coordinate, place);
-      if (n < 0 || n >= static_cast<double>(tuple.size()))
+      const int64_t n = WholeNumber(EvaluateNumber(*args[1], coordinate, place), place);
+      if (n < 0 || n >= static_cast<int64_t>(tuple.size()))
         return QueryMember{};
       return tuple[static_cast<size_t>(n)];
     }
@@ -211,7 +212,7 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         throw EvaluationError("The hierarchy " + hierarchies.UniqueName(hierarchy) +
                               " has no level named " + index.text + ".");
       }
-      const double n = NumberOf(index, place);
+      const int64_t n = WholeNumber(NumberOf(index, place), place);
       if (n < 0 || n >= count)
         throw EvaluationError("The hierarchy " + hierarchies.UniqueName(hierarchy) +
                               " has no level " + TextOf(index) + "; it has " +

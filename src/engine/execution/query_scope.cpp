@@ -57,6 +57,13 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
   }
 }
 
+std::vector<const mdx::Expression*> QueryScope::CubeFormulas() const {
+  std::vector<const mdx::Expression*> formulas;
+  for (const auto& formula : cube_formulas_)
+    formulas.push_back(formula.get());
+  return formulas;
+}
+
 std::string QueryScope::CubeName() const {
   return QuoteName(cube_->Name());
 }
@@ -292,8 +299,8 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   }
   const MemberId member = FindMemberPath(h, rest);
   if (member == kNoMember)
-    throw EvaluationError("The member " + written + " was not found in the cube " + CubeName() +
-                          ".");
+    throw EvaluationError(std::string(rest.size() == 1 ? "The level or member " : "The member ") +
+                          written + " was not found in the cube " + CubeName() + ".");
   return QueryMember{h, member, nullptr};
 }
 

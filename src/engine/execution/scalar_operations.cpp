@@ -31,6 +31,14 @@ double NumberOf(const Scalar& value, const char* place) {
   return 0;
 }
 
+int64_t WholeNumber(double value, const char* place) {
+  constexpr double kLimit = 9007199254740992.0;  // 2^53: every whole number below is exact
+  if (!std::isfinite(value) || value > kLimit || value < -kLimit)
+    throw EvaluationError(std::string(place) + " needs a whole number, but was given " +
+                          TextOf(Scalar::Number(value)) + ".");
+  return static_cast<int64_t>(value);
+}
+
 bool TruthOf(const Scalar& value) {
   switch (value.kind) {
     case Scalar::Kind::kEmpty:

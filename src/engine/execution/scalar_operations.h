@@ -8,6 +8,9 @@ namespace engine {
 // The number a scalar stands for: empty is 0, a boolean 1 or 0, a string its number;
 // raises EvaluationError naming the place for a string that is no number.
 double NumberOf(const Scalar& value, const char* place);
+// A count, index or offset: the number rounded toward zero; raises EvaluationError naming the
+// place for a number that is not finite or beyond 2^53.
+int64_t WholeNumber(double value, const char* place);
 // Empty, 0, false and "" are false.
 bool TruthOf(const Scalar& value);
 // Arithmetic and comparisons as MDX does them: an empty operand counts as 0 except that

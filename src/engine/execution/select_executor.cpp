@@ -7,6 +7,7 @@
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/result_cellset.h"
+#include "engine/execution/statement_measures.h"
 #include "engine/mdx/format_string.h"
 #include "engine/mdx/same_name.h"
 #include "engine/model/engine_member.h"
@@ -124,7 +125,7 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
   QueryScope scope(FindCube(file, select.cube_name));
   for (const auto& definition : select.definitions)
     scope.Define(definition);
-  FactQuery facts(scope);
+  FactQuery facts(scope, StatementMeasures(select, scope.Cube(), scope.CubeFormulas()));
   ExpressionEvaluator evaluator(scope, facts);
   const QueryHierarchies& hierarchies = scope.Hierarchies();
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 // The most cells one statement may return; more is refused before any is computed.
-inline constexpr int64_t kMaxCells = 10'000'000;
+inline constexpr int64_t kMaxCells = 2'000'000;
 
 // Evaluates a SELECT on a cube of the file: its axes, slicer and every cell. Raises
 // EvaluationError (a adomd::ProviderError) naming what is wrong; a cell whose calculation

@@ -77,8 +77,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
   auto count_argument = [&](size_t i, int64_t fallback) -> int64_t {
     if (i >= args.size())
       return fallback;
-    const double n = EvaluateNumber(*args[i], coordinate, place);
-    return n < 0 ? 0 : static_cast<int64_t>(n);
+    const int64_t n = WholeNumber(EvaluateNumber(*args[i], coordinate, place), place);
+    return n < 0 ? 0 : n;
   };
   auto flag_argument = [&](size_t i) -> std::string {
     if (i >= args.size())
@@ -164,7 +164,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
               throw EvaluationError(place_text + " needs a level of the member's hierarchy.");
             target = l->depth;
           } else {
-            target = own + static_cast<int>(NumberOf(ToScalar(level, coordinate), place));
+            const int64_t distance = WholeNumber(NumberOf(ToScalar(level, coordinate), place), place);
+            target = static_cast<int>(std::clamp<int64_t>(own + distance, -1, data.LevelCount()));
           }
         } else {
           flag = "SELF_AND_AFTER";

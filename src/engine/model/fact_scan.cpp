@@ -21,13 +21,6 @@ void DecodeKeys(const KeyColumn& column, size_t begin, size_t n, uint32_t* out) 
   });
 }
 
-struct Accumulator {
-  double sum = 0;
-  double min = std::numeric_limits<double>::infinity();
-  double max = -std::numeric_limits<double>::infinity();
-  uint64_t count = 0;  // rows with a value
-};
-
 struct GroupCode {
   uint64_t group;
   uint32_t code;
@@ -40,10 +33,39 @@ struct GroupCodeHash {
   }
 };
 
-struct Group {
-  uint64_t rows = 0;
-  std::vector<Accumulator> measures;
+// Distinct codes per group as one bit per code, when groups times codes stay below this many
+// bits; beyond, a hash set of (group, code) pairs.
+constexpr uint64_t kDistinctBitLimit = uint64_t{1} << 30;
+
+// The aggregates of every group as flat arrays indexed by the group's slot (measure-major),
+// so that the inner loops touch no pointers and grow nothing per row.
+struct SlotTable {
+  size_t measure_count = 0;
+  std::vector<uint64_t> rows;
+  std::vector<double> sum;
+  std::vector<double> min;
+  std::vector<double> max;
+  std::vector<uint64_t> count;  // rows with a value
+
+  void Resize(size_t slots) {
+    rows.resize(slots, 0);
+    sum.resize(slots * measure_count, 0);
+    min.resize(slots * measure_count, std::numeric_limits<double>::infinity());
+    max.resize(slots * measure_count, -std::numeric_limits<double>::infinity());
+    count.resize(slots * measure_count, 0);
+  }
+  size_t At(uint32_t slot, size_t measure) const { return measure * rows.size() + slot; }
 };
+
+// The largest code of a distinct-count column, plus one.
+uint64_t CodeSpace(const NumberColumn& column) {
+  return column.Visit([](auto values) {
+    uint64_t space = 0;
+    for (auto v : values)
+      space = std::max<uint64_t>(space, static_cast<uint64_t>(v < 0 ? 0 : v) + 1);
+    return space;
+  });
+}
 
 // Marks the rows of a chunk that pass every filter.
 void FilterChunk(const CubeData& cube, const std::vector<const KeyBitmap*>& filters, size_t begin,
@@ -100,18 +122,109 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
 
   const size_t measure_count = request.measures.size();
   const bool dense = group_space <= kDenseGroupLimit;
-  std::vector<Group> dense_groups(dense ? group_space : 0);
-  std::unordered_map<uint64_t, Group> sparse_groups;
-  std::vector<std::unordered_set<GroupCode, GroupCodeHash>> distinct(measure_count);
+  bool any_filter = false;
+  for (const KeyBitmap* filter : request.filters)
+    any_filter = any_filter || filter != nullptr;
 
-  std::vector<uint8_t> pass(kChunk);
+  // Dense groups have their number as slot; sparse ones get slots as they appear. The
+  // measure-major arrays are laid out for a fixed slot count, so sparse slots are first
+  // collected per row and the arrays sized once the scan knows them all.
+  std::unordered_map<uint64_t, uint32_t> slot_of_group;
+  std::vector<uint64_t> group_of_slot;
+  std::vector<uint32_t> slot_of_row;  // per fact row in the sparse case
+  const size_t rows = cube.FactCount();
+  std::vector<uint8_t> pass(kChunk, 1);
   std::vector<uint32_t> keys(kChunk);
   std::vector<uint64_t> group_of_row(kChunk);
-  std::vector<Group*> group_ptr(kChunk);
-  const size_t rows = cube.FactCount();
+  // Rows that fail a filter aggregate into one slot of their own, left out of the result, so
+  // that the loops below need no branch per row: slot 0 of the sparse table, the slot after
+  // the last group of the dense one.
+  const uint32_t skipped = dense ? static_cast<uint32_t>(group_space) : 0;
+  if (!dense)
+    group_of_slot.push_back(0);
+  std::vector<uint32_t> chunk_slots(kChunk);
+
+  SlotTable table;
+  table.measure_count = measure_count;
+  if (dense)
+    table.Resize(group_space + 1);
+
+  // Distinct counts: per measure either bits per (slot, code) or a hash set.
+  struct Distinct {
+    uint64_t words_per_slot = 0;  // 0: the hash set
+    std::vector<uint64_t> bits;
+    std::unordered_set<GroupCode, GroupCodeHash> pairs;
+  };
+  std::vector<Distinct> distinct(measure_count);
+  for (size_t m = 0; m < measure_count; ++m) {
+    const MeasureInfo& measure = cube.Measures()[static_cast<size_t>(request.measures[m])];
+    if (measure.aggregator != Aggregator::DistinctCount || !dense)
+      continue;
+    const uint64_t codes = CodeSpace(cube.Facts().numbers[static_cast<size_t>(measure.column)]);
+    const uint64_t words = (codes + 63) / 64;
+    if (words > 0 && group_space <= kDistinctBitLimit / (words * 64)) {
+      distinct[m].words_per_slot = words;
+      distinct[m].bits.assign((group_space + 1) * words, 0);
+    }
+  }
+
+  auto accumulate = [&](size_t begin, size_t n) {
+    for (size_t m = 0; m < measure_count; ++m) {
+      const MeasureInfo& measure = cube.Measures()[static_cast<size_t>(request.measures[m])];
+      const NumberColumn& column = cube.Facts().numbers[static_cast<size_t>(measure.column)];
+      const bool nulls = column.HasNulls();
+      const size_t base = m * table.rows.size();
+      if (measure.aggregator == Aggregator::Count) {
+        for (size_t i = 0; i < n; ++i)
+          if (!(nulls && column.IsNull(begin + i)))
+            ++table.count[base + chunk_slots[i]];
+        continue;
+      }
+      column.Visit([&](auto values) {
+        if (measure.aggregator == Aggregator::DistinctCount) {
+          Distinct& d = distinct[m];
+          for (size_t i = 0; i < n; ++i) {
+            const uint32_t slot = chunk_slots[i];
+            if (slot == skipped || (nulls && column.IsNull(begin + i)))
+              continue;
+            const auto code = static_cast<uint32_t>(values[begin + i]);
+            if (d.words_per_slot > 0) {
+              uint64_t& word = d.bits[slot * d.words_per_slot + (code >> 6)];
+              const uint64_t bit = uint64_t{1} << (code & 63);
+              if (!(word & bit)) {
+                word |= bit;
+                ++table.count[base + slot];
+              }
+            } else if (d.pairs.insert(GroupCode{dense ? slot : group_of_slot[slot], code}).second) {
+              ++table.count[base + slot];
+            }
+          }
+          return;
+        }
+        // One loop per aggregator, each touching only what it needs.
+        auto each = [&](auto&& add) {
+          for (size_t i = 0; i < n; ++i) {
+            if (nulls && column.IsNull(begin + i))
+              continue;
+            const size_t at = base + chunk_slots[i];
+            add(at, static_cast<double>(values[begin + i]));
+            ++table.count[at];
+          }
+        };
+        if (measure.aggregator == Aggregator::Min)
+          each([&](size_t at, double v) { table.min[at] = std::min(table.min[at], v); });
+        else if (measure.aggregator == Aggregator::Max)
+          each([&](size_t at, double v) { table.max[at] = std::max(table.max[at], v); });
+        else
+          each([&](size_t at, double v) { table.sum[at] += v; });
+      });
+    }
+  };
+
   for (size_t begin = 0; begin < rows; begin += kChunk) {
     const size_t n = std::min(kChunk, rows - begin);
-    FilterChunk(cube, request.filters, begin, n, pass, keys);
+    if (any_filter)
+      FilterChunk(cube, request.filters, begin, n, pass, keys);
     std::fill(group_of_row.begin(), group_of_row.begin() + static_cast<long>(n), 0);
     for (const Grouping& grouping : groupings) {
       DecodeKeys(cube.KeysOf(grouping.dimension), begin, n, keys.data());
@@ -119,49 +232,45 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
         group_of_row[i] = group_of_row[i] * grouping.radix + grouping.position_of_key[keys[i]];
     }
     for (size_t i = 0; i < n; ++i) {
-      if (!pass[i]) {
-        group_ptr[i] = nullptr;
-        continue;
+      uint32_t slot;
+      if (dense) {
+        slot = pass[i] ? static_cast<uint32_t>(group_of_row[i]) : skipped;
+      } else if (!pass[i]) {
+        slot = skipped;
+      } else {
+        const auto [found, added] =
+            slot_of_group.emplace(group_of_row[i], static_cast<uint32_t>(group_of_slot.size()));
+        if (added)
+          group_of_slot.push_back(group_of_row[i]);
+        slot = found->second;
       }
-      Group* group = dense ? &dense_groups[group_of_row[i]] : &sparse_groups[group_of_row[i]];
-      if (group->rows++ == 0)
-        group->measures.resize(measure_count);
-      group_ptr[i] = group;
+      chunk_slots[i] = slot;
     }
-    for (size_t m = 0; m < measure_count; ++m) {
-      const MeasureInfo& measure = cube.Measures()[static_cast<size_t>(request.measures[m])];
-      const NumberColumn& column = cube.Facts().numbers[static_cast<size_t>(measure.column)];
-      if (measure.aggregator == Aggregator::Count) {
-        for (size_t i = 0; i < n; ++i)
-          if (group_ptr[i] && !column.IsNull(begin + i))
-            ++group_ptr[i]->measures[m].count;
-        continue;
-      }
-      column.Visit([&](auto values) {
-        for (size_t i = 0; i < n; ++i) {
-          if (!group_ptr[i] || column.IsNull(begin + i))
-            continue;
-          const auto raw = values[begin + i];
-          Accumulator& a = group_ptr[i]->measures[m];
-          if (measure.aggregator == Aggregator::DistinctCount) {
-            const auto code = static_cast<uint32_t>(raw);
-            if (distinct[m].insert(GroupCode{group_of_row[i], code}).second)
-              ++a.count;
-            continue;
-          }
-          const double v = static_cast<double>(raw);
-          a.sum += v;
-          a.min = std::min(a.min, v);
-          a.max = std::max(a.max, v);
-          ++a.count;
-        }
-      });
+    if (dense) {
+      for (size_t i = 0; i < n; ++i)
+        ++table.rows[chunk_slots[i]];
+      accumulate(begin, n);
+    } else {
+      slot_of_row.insert(slot_of_row.end(), chunk_slots.begin(),
+                         chunk_slots.begin() + static_cast<long>(n));
+    }
+  }
+  if (!dense) {
+    // Now that the slots are known, a second pass over the rows' slots aggregates.
+    table.Resize(group_of_slot.size());
+    for (size_t begin = 0; begin < rows; begin += kChunk) {
+      const size_t n = std::min(kChunk, rows - begin);
+      std::copy(slot_of_row.begin() + static_cast<long>(begin),
+                slot_of_row.begin() + static_cast<long>(begin + n), chunk_slots.begin());
+      for (size_t i = 0; i < n; ++i)
+        ++table.rows[chunk_slots[i]];
+      accumulate(begin, n);
     }
   }
 
-  auto finish = [&](uint64_t number, const Group& group) {
+  auto finish = [&](uint64_t number, uint32_t slot) {
     ScanGroup out;
-    out.row_count = group.rows;
+    out.row_count = table.rows[slot];
     out.members.resize(groupings.size());
     for (size_t g = groupings.size(); g-- > 0;) {
       const LevelRef& level = request.group_by[g];
@@ -173,28 +282,29 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     for (size_t m = 0; m < measure_count; ++m) {
       const MeasureInfo& measure = cube.Measures()[static_cast<size_t>(request.measures[m])];
       const double divisor = cube.Facts().numbers[static_cast<size_t>(measure.column)].Divisor();
-      const Accumulator& a = group.measures[m];
+      const size_t at = table.At(slot, m);
+      const uint64_t count = table.count[at];
       std::optional<double> value;
       switch (measure.aggregator) {
         case Aggregator::Count:
         case Aggregator::DistinctCount:
-          value = static_cast<double>(a.count);
+          value = static_cast<double>(count);
           break;
         case Aggregator::Sum:
-          if (a.count > 0)
-            value = a.sum / divisor;
+          if (count > 0)
+            value = table.sum[at] / divisor;
           break;
         case Aggregator::Min:
-          if (a.count > 0)
-            value = a.min / divisor;
+          if (count > 0)
+            value = table.min[at] / divisor;
           break;
         case Aggregator::Max:
-          if (a.count > 0)
-            value = a.max / divisor;
+          if (count > 0)
+            value = table.max[at] / divisor;
           break;
         case Aggregator::Avg:
-          if (a.count > 0)
-            value = a.sum / divisor / static_cast<double>(a.count);
+          if (count > 0)
+            value = table.sum[at] / divisor / static_cast<double>(count);
           break;
       }
       out.values.push_back(value);
@@ -204,17 +314,15 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
 
   std::vector<ScanGroup> result;
   if (dense) {
-    for (uint64_t number = 0; number < dense_groups.size(); ++number)
-      if (dense_groups[number].rows > 0)
-        result.push_back(finish(number, dense_groups[number]));
+    for (uint64_t number = 0; number < group_space; ++number)
+      if (table.rows[number] > 0)
+        result.push_back(finish(number, static_cast<uint32_t>(number)));
   } else {
-    std::vector<uint64_t> numbers;
-    numbers.reserve(sparse_groups.size());
-    for (const auto& entry : sparse_groups)
-      numbers.push_back(entry.first);
-    std::sort(numbers.begin(), numbers.end());
-    for (uint64_t number : numbers)
-      result.push_back(finish(number, sparse_groups[number]));
+    std::vector<std::pair<uint64_t, uint32_t>> ordered(slot_of_group.begin(), slot_of_group.end());
+    std::sort(ordered.begin(), ordered.end());
+    for (const auto& [number, slot] : ordered)
+      if (slot != skipped)
+        result.push_back(finish(number, slot));
   }
   return result;
 }

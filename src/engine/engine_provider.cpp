@@ -2,19 +2,14 @@
 
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
+#include "engine/drillthrough/drillthrough.h"
 #include "engine/execution/select_executor.h"
+#include "engine/global_cube/create_global_cube.h"
 #include "engine/mdx/parser.h"
 #include "engine/model/engine_cube_def.h"
 #include "engine/storage/cube_file_cache.h"
 
 namespace engine {
-
-namespace {
-
-constexpr const char* kNoMdxYet =
-    "MDX statements are not supported by this build of the engine yet.";
-
-}  // namespace
 
 EngineConnection::EngineConnection(const std::string& path) : file_(OpenCubeFile(path)) {
   auto cube_defs = std::make_shared<adomd::VectorCollection<adomd::CubeDef>>();
@@ -28,9 +23,9 @@ std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::str
     const mdx::Statement parsed = mdx::ParseStatement(statement);
     if (const auto* select = std::get_if<mdx::SelectStatement>(&parsed))
       return ExecuteSelect(*file_, *select);
-    if (std::holds_alternative<mdx::DrillthroughStatement>(parsed))
-      throw adomd::ProviderError("A DRILLTHROUGH statement returns rows: run it with Execute.");
-    throw adomd::ProviderError(kNoMdxYet);
+    if (const auto* create = std::get_if<mdx::CreateGlobalCubeStatement>(&parsed))
+      return CreateGlobalCube(*file_, *create);
+    throw adomd::ProviderError("A DRILLTHROUGH statement returns rows: run it with Execute.");
   } catch (const adomd::ProviderError&) {
     throw;
   } catch (const std::exception& error) {
@@ -40,8 +35,12 @@ std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::str
   }
 }
 
-std::shared_ptr<adomd::Recordset> EngineConnection::Execute(const std::string&) {
-  throw adomd::ProviderError(kNoMdxYet);
+std::shared_ptr<adomd::Recordset> EngineConnection::Execute(const std::string& statement) {
+  const mdx::Statement parsed = mdx::ParseStatement(statement);
+  if (const auto* drillthrough = std::get_if<mdx::DrillthroughStatement>(&parsed))
+    return ExecuteDrillthrough(*file_, *drillthrough);
+  throw adomd::ProviderError(
+      "Only DRILLTHROUGH statements return rows; open a cell set for the other statements.");
 }
 
 void RegisterEngineProvider() {

@@ -230,7 +230,8 @@ TEST_F(LocalCube, ConnectionListsItsCatalogAndAFailedStatementLeavesTheCellSetCl
     EXPECT_STREQ(error.what(), "The cube [Warehouse] was not found in the catalog Sales.");
   }
   EXPECT_EQ(cellset.State(), adomd::Cellset::kStateClosed);
-  EXPECT_THROW(connection->Execute("DRILLTHROUGH SELECT FROM [Sales]"), adomd::ProviderError);
+  EXPECT_THROW(connection->Execute("SELECT FROM [Sales]"), adomd::ProviderError);
+  EXPECT_THROW(cellset.Open("DRILLTHROUGH SELECT FROM [Sales]", connection), adomd::ProviderError);
 }
 
 TEST_F(LocalCube, OpeningABadFileFailsWithTheFilesMessage) {

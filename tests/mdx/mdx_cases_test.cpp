@@ -1,7 +1,8 @@
 // The driver of the engine cases: one test per case of every file in tests/mdx/cases.
-// Each statement is parsed, then run on its cube through a real cell set, and the grid
-// (or the error) compared with the case's. A pending case is skipped, and its skip message
-// shows the grid the engine gives, written as a case file writes it.
+// Each statement is parsed, then run on its cube through a real cell set (DRILLTHROUGH through
+// the connection's Execute), and the grid, the rows or the error compared with the case's. A
+// pending case is skipped, and its skip message shows the grid the engine gives, written as a case
+// file writes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "engine/mdx/syntax_error.h"
 #include "engine_test_files.h"
 #include "mdx_case_file.h"
+#include "mdx_rows_check.h"
 
 namespace {
 
@@ -62,8 +64,7 @@ std::string GridText(const adomd::Cellset& cellset) {
     }
   }
   text += "cells:\n";
-  const int64_t width =
-      axes->Count() == 0 ? 1 : axes->Item(0)->GetPositions()->Count();
+  const int64_t width = axes->Count() == 0 ? 1 : axes->Item(0)->GetPositions()->Count();
   const int64_t count = cellset.CellCount();
   for (int64_t i = 0; i < count; ++i)
     text += std::string(i % width == 0 ? "  " : " | ") + CellText(cellset.ItemByOrdinal(i)) +
@@ -130,8 +131,10 @@ class MdxCaseTest : public testing::Test {
 
   void TestBody() override {
     using Expectation = MdxCase::Expectation;
+    bool returns_rows = false;
     try {
-      engine::mdx::ParseStatement(case_.mdx);
+      returns_rows = std::holds_alternative<engine::mdx::DrillthroughStatement>(
+          engine::mdx::ParseStatement(case_.mdx));
     } catch (const engine::mdx::SyntaxError& error) {
       if (case_.expectation == Expectation::kSyntaxError) {
         EXPECT_NE(std::string(error.what()).find(case_.message), std::string::npos)
@@ -145,8 +148,11 @@ class MdxCaseTest : public testing::Test {
       ADD_FAILURE() << "the statement parses, but a syntax error was expected: " << case_.message;
       return;
     }
-    if (case_.expectation == Expectation::kRecordset)
-      GTEST_SKIP() << "parses; its rows are checked once the driver runs DRILLTHROUGH";
+    const CaseWorkingFolder folder;
+    if (returns_rows) {
+      CheckRowsCase(case_, *ConnectionTo(case_.cube));
+      return;
+    }
     adomd::Cellset cellset;
     try {
       cellset.Open(case_.mdx, ConnectionTo(case_.cube));
@@ -164,7 +170,8 @@ class MdxCaseTest : public testing::Test {
     switch (case_.expectation) {
       case Expectation::kError:
         ADD_FAILURE() << "the statement runs, but an error was expected: " << case_.message
-                      << "\nThe engine gives:\n" << GridText(cellset);
+                      << "\nThe engine gives:\n"
+                      << GridText(cellset);
         return;
       case Expectation::kParses:
         GTEST_SKIP() << "pending; the engine gives:\nexpect: grid\n" << GridText(cellset);

@@ -1,0 +1,385 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/exception_report.h"
+#include "app/ravenel_interface.h"
+#include "app/toolbar_icons.h"
+#include "config/ravenel_config.h"
+#include "connection/open_cube_wizard.h"
+#include "forms/about_form.h"
+#include "forms/help_viewer.h"
+
+namespace {
+
+const QString kProductTitle = "Hexvane Pro";
+constexpr int kLeftPanelWidth = 236;
+constexpr int kLeftPanelMaxWidth = 330;
+
+// The main window's fixed theme.
+TTheme MainTheme() {
+  TTheme theme;
+  theme.PanelColor = theme.GridAreaColor = theme.Reserved3 = theme.Reserved4 = 0xEFEFEF;
+  theme.FontColor = 0;
+  theme.SplitterColor = 0xDCDCDC;
+  theme.ToolbarColor = 0xE2E2E2;
+  return theme;
+}
+
+QString ColorName(TColor color) { return ToQColor(color).name(); }
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+// The cube's LAST_DATA_UPDATE property as text; empty when the provider gives none.
+std::string LastProcessedText(const adomd::CubeDef& cube) {
+  try {
+    const auto properties = cube.GetProperties();
+    for (int i = 0; properties && i < properties->Count(); ++i)
+      if (properties->Item(i)->Name() == "LAST_DATA_UPDATE")
+        return properties->Item(i)->Value().ToText();
+  } catch (const std::exception&) {
+  }
+  return "";
+}
+
+std::string CaptionOf(const std::string& cube_name) {
+  std::string caption = cube_name;
+  for (char& c : caption)
+    if (c == '_') c = ' ';
+  return caption;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(TfrmLoadingScreen* loading_screen, TStartOptions options)
+    : options_(std::move(options)), theme_(MainTheme()) {
+  setObjectName("frmMain");
+  FormCreate(loading_screen);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
+  auto step = [loading_screen] {
+    if (loading_screen) loading_screen->StepProgress();
+  };
+  struct HideLoadingScreen {
+    TfrmLoadingScreen* screen;
+    ~HideLoadingScreen() {
+      if (screen) screen->hide();
+    }
+  } hide_at_end{loading_screen};
+
+  if (loading_screen) {
+    loading_screen->repaint();
+    loading_screen->ResetProgress();
+    loading_screen->show();
+  }
+  initialised_ = false;
+  step();
+  // The help pages are found in the program folder's help/ by ShowHelpTopic.
+  step();
+  SetTitle(kProductTitle);
+  step();
+  step();  // no automatic upgrade: there is no update server
+  step();  // the exception report is installed by the application object (THexvaneApplication)
+
+  resize(760, 562);
+  setMinimumSize(760, 550);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  CreateCommands();
+  CreateMenus();
+  CreateToolbar();
+  CreateLayout();
+  ApplyTheme();
+  step();
+  step();  // display manager events
+
+  home_container_ = new TfrmHomeContainer(panRightTop);
+  home_container_->ApplyTheme(&theme_);
+  home_container_->ShowEmbedded();
+  home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  step();
+
+  OpenFirstCube();
+  step();
+  if (terminate_requested_) return;
+  UpdateCommandStates();
+  step();
+
+  if (gConfig && gConfig->StartMaxed) setWindowState(Qt::WindowMaximized);
+  step();
+  initialised_ = true;
+}
+
+void TfrmMain::CreateCommands() {
+  struct Command {
+    QAction** action;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TfrmMain::*handler)();
+  };
+  const Command commands[] = {
+      {&acOpenCube, "acOpenCube", "&Open Cube ...", "Open Cube", &TfrmMain::acOpenCubeExecute},
+      {&acCloseCube, "acCloseCube", "&Close Cube", "Close the current cube",
+       &TfrmMain::acCloseCubeExecute},
+      {&acExit, "acExit", "&Exit", "Exit", nullptr},
+      {&acHelp, "acHelp", "&Help", "Help", &TfrmMain::acHelpExecute},
+      {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
+      {&acVisitOurWebsite, "acVisitOurWebsite", "Visit Our Website", "Visit Our Website",
+       &TfrmMain::acVisitOurWebsiteExecute},
+  };
+  for (const Command& command : commands) {
+    auto* action = new QAction(command.caption, this);
+    action->setObjectName(command.name);
+    action->setToolTip(command.hint);
+    action->setStatusTip(command.hint);
+    if (command.handler) connect(action, &QAction::triggered, this, command.handler);
+    *command.action = action;
+  }
+  connect(acExit, &QAction::triggered, this, &QWidget::close);
+  // F1 anywhere in the window opens the introduction.
+  acHelp->setShortcut(Qt::Key_F1);
+  acHelp->setShortcutContext(Qt::WindowShortcut);
+  acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
+  acHelp->setIcon(CommandIcon(TCommandIcon::Help));
+  acVisitOurWebsite->setIcon(CommandIcon(TCommandIcon::Website));
+}
+
+void TfrmMain::CreateMenus() {
+  mmMain = menuBar();
+  mmMain->setObjectName("mmMain");
+  mmiFile = mmMain->addMenu("&File");
+  mmiFile->setObjectName("mmiFile");
+  mmiFile->addAction(acOpenCube);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acCloseCube);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acExit);
+
+  mmiHelp = mmMain->addMenu("&Help");
+  mmiHelp->setObjectName("mmiHelp");
+  mmiHelp->addAction(acHelp);
+  mmiHelp->addSeparator();
+  mmiHelp->addAction(acAbout);
+}
+
+void TfrmMain::CreateToolbar() {
+  tbMainToolbar = addToolBar("Main");
+  tbMainToolbar->setObjectName("tbMainToolbar");
+  tbMainToolbar->setMovable(false);
+  tbMainToolbar->setFloatable(false);
+  tbMainToolbar->setIconSize(QSize(24, 24));
+  tbMainToolbar->setFixedHeight(32);
+  auto add = [this](QAction* action, const char* name) {
+    tbMainToolbar->addAction(action);
+    QWidget* button = tbMainToolbar->widgetForAction(action);
+    button->setObjectName(name);
+    button->setFixedSize(31, 30);
+  };
+  add(acOpenCube, "tbbOpenCube");
+  tbMainToolbar->addSeparator();
+  add(acHelp, "tbbHelp");
+  add(acVisitOurWebsite, "tbbVisitWebsite");
+}
+
+void TfrmMain::CreateLayout() {
+  auto* panMain = new QWidget(this);
+  panMain->setObjectName("panMain");
+  auto* layout = new QVBoxLayout(panMain);
+  layout->setContentsMargins(2, 2, 2, 2);
+  splLeftRight = new QSplitter(Qt::Horizontal, panMain);
+  splLeftRight->setObjectName("splLeftRight");
+  layout->addWidget(splLeftRight);
+
+  panLeft = new QWidget(splLeftRight);
+  panLeft->setObjectName("panLeft");
+  panLeft->setMaximumWidth(kLeftPanelMaxWidth);
+  panLeft->resize(kLeftPanelWidth, panLeft->height());
+  // The left area holds the cube navigator, which this program does not have yet.
+  panLeft->hide();
+
+  panRight = new QWidget(splLeftRight);
+  panRight->setObjectName("panRight");
+  auto* right = new QVBoxLayout(panRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  splTopBottom = new QSplitter(Qt::Vertical, panRight);
+  splTopBottom->setObjectName("splTopBottom");
+  right->addWidget(splTopBottom);
+  panRightTop = new QWidget(splTopBottom);
+  panRightTop->setObjectName("panRightTop");
+  panRightBottom = new QWidget(splTopBottom);
+  panRightBottom->setObjectName("panRightBottom");
+  // The chart area stays hidden until a chart is shown.
+  panRightBottom->hide();
+  splLeftRight->setStretchFactor(1, 1);
+  splTopBottom->setStretchFactor(0, 1);
+  connect(splLeftRight, &QSplitter::splitterMoved, this, [this](int position, int) {
+    // A minimised left area keeps one pixel so that it can be pulled out again.
+    if (position <= 1) panLeft->setMinimumWidth(1);
+  });
+  setCentralWidget(panMain);
+}
+
+void TfrmMain::ApplyTheme() {
+  const QString splitter = ColorName(theme_.SplitterColor);
+  const QString splitter_style =
+      QString("QSplitter::handle { background: %1; } QSplitter::handle:hover { background: %2; }");
+  splLeftRight->setStyleSheet(splitter_style.arg(splitter, splitter));
+  splTopBottom->setStyleSheet(splitter_style.arg(splitter, ColorName(theme_.ToolbarColor)));
+  tbMainToolbar->setStyleSheet(
+      QString("QToolBar { background: %1; border: none; }").arg(ColorName(theme_.ToolbarColor)));
+  QPalette palette = centralWidget()->palette();
+  palette.setColor(QPalette::Window, ToQColor(theme_.PanelColor));
+  centralWidget()->setPalette(palette);
+  centralWidget()->setAutoFillBackground(true);
+  setWindowTitle("Hexvane");
+  if (auto* themed = dynamic_cast<TRavenelInterface*>(gUserInterface.get()))
+    themed->ApplyTheme(&theme_);
+}
+
+void TfrmMain::SetTitle(const QString& title) {
+  QApplication::setApplicationDisplayName(QString());
+  setWindowTitle(title);
+}
+
+bool TfrmMain::IsCubeOpen() const { return cube_loaded_; }
+
+void TfrmMain::UpdateCommandStates() {
+  const bool open = IsCubeOpen();
+  acCloseCube->setEnabled(open);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing cubes
+
+void TfrmMain::OpenFirstCube() {
+  if (!options_.CubeFiles.isEmpty() &&
+      OpenLocalCubeQuietly(options_.CubeFiles.front().toStdString()))
+    return;
+  if (gConfig && gConfig->ReopenLastCube && gConfig->LastCubeConnectionType == ctLocalCube &&
+      OpenLocalCubeQuietly(gConfig->LastCubeConnectionLocation))
+    return;
+  if (options_.NoStartupWizard) return;
+  if (!RunWizard()) {
+    terminate_requested_ = true;
+    return;
+  }
+  LoadCube();
+}
+
+bool TfrmMain::OpenLocalCubeQuietly(const std::string& file) {
+  if (!FileExists(file)) return false;
+  auto connection_string = std::make_shared<TCubeConnectionString>();
+  connection_string->SetConnectionType(ctLocalCube);
+  connection_string->SetLocalCubeFile(file);
+  auto connection = std::make_unique<TMSOLAPConnection>();
+  // Open has told the user why the file could not be opened; the next choice follows.
+  if (!connection->Open(connection_string) || !connection->GetCubeDef()) return false;
+  cube_connection_ = std::move(connection);
+  return LoadCube();
+}
+
+bool TfrmMain::RunWizard() {
+  TfrmOpenCubeWizard wizard(this);
+  wizard.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  wizard.ApplyTheme(&theme_);
+  if (cube_connection_) wizard.SetConnection(std::move(cube_connection_));
+  if (wizard.exec() != mrOk || !wizard.Completed()) return false;
+  cube_connection_ = wizard.TakeConnection();
+  return true;
+}
+
+bool TfrmMain::LoadCube() {
+  if (!cube_connection_ || !home_container_) return false;
+  try {
+    const auto cube = cube_connection_->GetCubeDef();
+    if (!cube) return false;
+    home_container_->ShowGridDisplay();
+    QApplication::processEvents();
+    const std::string caption = CaptionOf(cube->Name());
+    home_container_->ShowCubeName(caption);
+    home_container_->ShowLastProcessed(LastProcessedText(*cube));
+    SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
+    cube_loaded_ = true;
+    return true;
+  } catch (const std::exception&) {
+    if (gUserInterface) gUserInterface->ShowError("Unable to open selected cube. Please try again.");
+    return false;
+  }
+}
+
+void TfrmMain::acOpenCubeExecute() {
+  TfrmOpenCubeWizard wizard(this);
+  wizard.ApplyTheme(&theme_);
+  if (wizard.exec() == mrOk && wizard.Completed()) {
+    if (opened_by_command_) ResetWindow(false);
+    cube_connection_ = wizard.TakeConnection();
+    opened_by_command_ = true;
+    QApplication::processEvents();
+    LoadCube();
+  }
+  UpdateCommandStates();
+  QApplication::processEvents();
+}
+
+void TfrmMain::ResetWindow(bool clear_containers) {
+  SetTitle(kProductTitle);
+  cube_loaded_ = false;
+  cube_connection_.reset();
+  if (clear_containers && home_container_)
+    home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+}
+
+void TfrmMain::acCloseCubeExecute() {
+  ResetWindow(true);
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help and about
+
+void TfrmMain::acHelpExecute() { ShowHelpTopic("introduction.htm"); }
+
+void TfrmMain::acAboutExecute() {
+  TfrmAbout about(this);
+  about.ApplyTheme(&theme_);
+  about.exec();
+}
+
+void TfrmMain::acVisitOurWebsiteExecute() { QDesktopServices::openUrl(QUrl(HomePageUrl())); }
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TfrmMain::FormClose() {
+  if (!gConfig) return;
+  if (cube_connection_ && cube_connection_->GetConnectionString()) {
+    const auto& connection_string = *cube_connection_->GetConnectionString();
+    if (connection_string.ConnectionType != ctNone) {
+      gConfig->LastCubeConnectionType = connection_string.ConnectionType;
+      gConfig->LastCubeConnectionLocation = connection_string.ConnectionType == ctLocalCube
+                                                ? connection_string.LocalCubeFile
+                                                : connection_string.Host;
+    }
+  }
+  gConfig->Save();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}

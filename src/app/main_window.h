@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "app/home_container.h"
+#include "connection/cube_connection.h"
+#include "forms/loading_screen.h"
+#include "forms/theme.h"
+
+// How the program was started, as the main window needs to know it.
+struct TStartOptions {
+  // The program's arguments without the program name and without options.
+  QStringList CubeFiles;
+  // The start-up wizard is not run: a screenshot is taken of what is shown without it.
+  bool NoStartupWizard = false;
+};
+
+// The main window: hosts the grid area (and later the navigator and the chart), owns the
+// connection of the open cube, and turns each command into calls on the display manager or
+// into the dialogs that carry it out.
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Runs the creation stages (FormCreate), stepping the loading screen when one is given.
+  TfrmMain(TfrmLoadingScreen* loading_screen, TStartOptions options);
+  ~TfrmMain() override;
+
+  // The user cancelled the start-up wizard: the program ends without a message loop.
+  bool TerminateRequested() const { return terminate_requested_; }
+  bool IsCubeOpen() const;
+  TMSOLAPConnection* CubeConnection() const { return cube_connection_.get(); }
+  TfrmHomeContainer* HomeContainer() const { return home_container_; }
+  // Enables, checks and shows the commands from the state of the open cube.
+  void UpdateCommandStates();
+
+  // Commands.
+  QAction* acOpenCube;
+  QAction* acCloseCube;
+  QAction* acExit;
+  QAction* acHelp;
+  QAction* acAbout;
+  QAction* acVisitOurWebsite;
+
+  QMenuBar* mmMain;
+  QMenu* mmiFile;
+  QMenu* mmiHelp;
+  QToolBar* tbMainToolbar;
+  QSplitter* splLeftRight;
+  QSplitter* splTopBottom;
+  QWidget* panLeft;
+  QWidget* panRight;
+  QWidget* panRightTop;
+  QWidget* panRightBottom;
+
+  void acOpenCubeExecute();
+  void acCloseCubeExecute();
+  void acHelpExecute();
+  void acAboutExecute();
+  void acVisitOurWebsiteExecute();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate(TfrmLoadingScreen* loading_screen);
+  void CreateCommands();
+  void CreateMenus();
+  void CreateToolbar();
+  void CreateLayout();
+  void ApplyTheme();
+  // The first cube: from the command line, the last cube, or the wizard.
+  void OpenFirstCube();
+  bool OpenLocalCubeQuietly(const std::string& file);
+  // Loads the cube of the connection into the windows; false when it could not.
+  bool LoadCube();
+  // Runs the wizard; true when the user finished it and the connection was taken.
+  bool RunWizard();
+  // Detaches the cube; with clear_containers the grid area shows the "no cube open" page.
+  void ResetWindow(bool clear_containers);
+  void SetTitle(const QString& title);
+  void FormClose();
+
+  TStartOptions options_;
+  TTheme theme_;
+  TfrmHomeContainer* home_container_ = nullptr;
+  std::unique_ptr<TMSOLAPConnection> cube_connection_;
+  bool initialised_ = false;
+  bool opened_by_command_ = false;
+  bool terminate_requested_ = false;
+  bool cube_loaded_ = false;
+};

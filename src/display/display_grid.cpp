@@ -54,6 +54,15 @@ void TDisplayGrid::ClearAll() {
   Changed();
 }
 
+void TDisplayGrid::SwapRows(int row_a, int row_b) {
+  if (row_a < 0 || row_b < 0 || row_a >= row_count_ || row_b >= row_count_ || row_a == row_b)
+    return;
+  for (auto& column : cells_)
+    std::swap(column[static_cast<size_t>(row_a)], column[static_cast<size_t>(row_b)]);
+  std::swap(row_heights_[static_cast<size_t>(row_a)], row_heights_[static_cast<size_t>(row_b)]);
+  Changed();
+}
+
 int TDisplayGrid::ColWidth(int col) const {
   return col >= 0 && col < col_count_ ? col_widths_[static_cast<size_t>(col)] : 0;
 }

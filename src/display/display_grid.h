@@ -59,6 +59,8 @@ class TDisplayGrid {
   void SetText(int col, int row, const std::string& text);
   // Empties the text and look of every cell; sizes and counts stay.
   void ClearAll();
+  // Exchanges two rows whole: every cell and the heights.
+  void SwapRows(int row_a, int row_b);
 
   int ColWidth(int col) const;
   int RowHeight(int row) const;

@@ -2,33 +2,18 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "query/calculated_column_builder.h"
-
-// The calculated columns of a view, in grid column order; owns them. At most one rank
-// column exists, and it is the last.
+// The calculated columns of the view as the query builder sees them: it copies them into
+// undo and redo states and names them in the view's summary. The display manager owns the
+// list; the calculated column code implements it.
 class TCalculatedColumnBuilderList {
  public:
-  int Count() const { return static_cast<int>(items_.size()); }
-  TCalculatedColumnBuilder& Item(int index) const { return *items_.at(static_cast<size_t>(index)); }
-  void Add(std::unique_ptr<TCalculatedColumnBuilder> column);
-  void Insert(int index, std::unique_ptr<TCalculatedColumnBuilder> column);
-  void Delete(int index);
-  void Clear() { items_.clear(); }
-
-  bool HasRank() const;
-  void RemoveRanks();
-  // The first column of that caption, exactly; nothing when none has it.
-  TCalculatedColumnBuilder* FindByCaption(const std::string& caption) const;
-  // Removes every column of that caption, and every rank and percent-of-display column,
-  // whose numbers would no longer match the columns left.
-  void RemoveByCaption(const std::string& caption);
-  // The columns that are neither rank nor percent of display.
-  int CountPlainColumns() const;
-  // Deep copies: each copy has its own closed cell set and no cell lookup.
-  void CopyFrom(const TCalculatedColumnBuilderList& other);
-
- private:
-  std::vector<std::unique_ptr<TCalculatedColumnBuilder>> items_;
+  virtual ~TCalculatedColumnBuilderList() = default;
+  virtual int Count() const = 0;
+  // The caption of the column at that index, as the view's summary names it.
+  virtual std::string ColumnCaption(int index) const = 0;
+  // A new list of the same kind holding copies of every column.
+  virtual std::unique_ptr<TCalculatedColumnBuilderList> Clone() const = 0;
+  // Empties the list and refills it with copies of the other's columns.
+  virtual void CopyFrom(const TCalculatedColumnBuilderList& other) = 0;
 };

@@ -1,4 +1,4 @@
-#include "query/calculated_column_builder.h"
+#include "display/calculated_column_builder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "adomd/cellset.h"
-#include "query/calculated_column_host.h"
-#include "query/calculation_kind.h"
-#include "query/column_selection.h"
+#include "display/calculated_column_host.h"
+#include "display/calculation_kind.h"
+#include "display/column_selection.h"
 
 class TDisplayGrid;
 

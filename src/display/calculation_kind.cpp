@@ -1,4 +1,4 @@
-#include "query/calculation_kind.h"
+#include "display/calculation_kind.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "query/column_selection.h"
+#include "display/column_selection.h"
 
 std::string TColumnSelection::SetText() const {
   std::string text = "{";

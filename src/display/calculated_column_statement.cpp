@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "query/calculated_column_builder.h"
+#include "display/calculated_column_builder.h"
 
 namespace {
 

@@ -234,6 +234,8 @@ class TDisplayManager : public TMDXBuilderHost,
     if (slot) slot(nullptr);
   }
   void CreateViewObjects();
+  // The builder records undo states with our calculated columns and zero suppression.
+  void SyncBuilderState();
   void ShowInitialView();
   void AfterUndoOrRedo();
   void RefreshAfter(bool as_user_action);

@@ -218,7 +218,8 @@ bool TMDXBuilder::HasWithPart() const {
          CurrentTimeMDXBuilderList.Count() > 0;
 }
 
-std::string TMDXBuilder::Statement(bool validation_form) {
+std::string TMDXBuilder::ComposeStatement(TStatementForm form) {
+  const bool validation_form = form == TStatementForm::Validation;
   // Every statement places the relative time periods anew.
   CurrentTimeMDXBuilderList.ClearPlaced();
   std::string text;
@@ -239,10 +240,10 @@ std::string TMDXBuilder::Statement(bool validation_form) {
 
 std::string TMDXBuilder::BuildMDX() {
   if (Changed) {
-    MDX = Statement(true);
+    MDX = ComposeStatement(TStatementForm::Validation);
     ValidateAndSync();
   }
-  MDX = Statement(false);
+  MDX = ComposeStatement(TStatementForm::Returned);
   return MDX;
 }
 

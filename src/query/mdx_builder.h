@@ -72,6 +72,11 @@ class TMDXBuilder {
   // Validates a changed state (ValidateAndSync), then returns the statement of the lists as
   // they are after it; the text is kept in MDX. Without a WITH part it begins " SELECT ".
   std::string BuildMDX();
+  // The statement of the lists as they are, without executing anything: the validation form
+  // ("WITH " + definitions, rows and columns in extra braces) or the form BuildMDX returns
+  // (" WITH " + definitions).
+  enum class TStatementForm { Validation, Returned };
+  std::string ComposeStatement(TStatementForm form);
   // The text of the grid window's summary, each line ending with a carriage return.
   std::string GetViewDescription() const;
 
@@ -189,7 +194,6 @@ class TMDXBuilder {
  private:
   std::string AxisText(const TEntryList& entries, int axis, bool is_columns);
   bool HasWithPart() const;
-  std::string Statement(bool validation_form);
   TMDXStateSource CurrentState() const;
   void Restore(const TMDXAxisState& state);
   void SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_code, bool redirect_measures);

@@ -96,15 +96,18 @@ bool TMDXDisplayManager::Render() {
   grid.FixedRowAlways = true;
   grid.SetColCount(std::max({column_dimension_count_, column_position_count_, 1}) +
                    std::max(row_dimension_count_, 1));
-  grid.SetRowCount(std::max({row_dimension_count_, row_position_count_, 1}) +
-                   column_dimension_count_ + 1);
+  // Row headers start below their label row, which is row 1 even without column dimensions:
+  // a grid one row shorter would lose the last row member of a rows-only result.
+  const int header_rows = row_dimension_count_ > 0 ? std::max(column_dimension_count_, 1)
+                                                   : column_dimension_count_;
+  grid.SetRowCount(std::max({row_dimension_count_, row_position_count_, 1}) + header_rows + 1);
 
   identities_.assign(static_cast<size_t>(grid.ColCount() + extra_column_count_),
                      std::vector<std::string>(static_cast<size_t>(grid.RowCount())));
 
   bool result = true;
   try {
-    grid.MutableCell(0, 0)->Color = theme.DimensionColor;
+    WritableCell(0, 0).Color = theme.DimensionColor;
     const bool on_columns = column_dimension_count_ > 0;
     const bool on_rows = row_dimension_count_ > 0;
     if (!on_columns && !on_rows) {
@@ -143,18 +146,24 @@ bool TMDXDisplayManager::Render() {
   return result;
 }
 
-void TMDXDisplayManager::WritePlaceholder(int col, int row, const char* text) {
+TGridCell& TMDXDisplayManager::WritableCell(int col, int row) {
   TGridCell* cell = grid_->MutableCell(col, row);
-  if (!cell) return;
-  cell->Text = text;
-  ApplyStyle(*cell, DimensionStyle(CurrentTheme()));
-  cell->Alignment = TCellAlignment::Left;
+  if (cell) return *cell;
+  scratch_ = TGridCell{};
+  return scratch_;
+}
+
+void TMDXDisplayManager::WritePlaceholder(int col, int row, const char* text) {
+  TGridCell& cell = WritableCell(col, row);
+  cell.Text = text;
+  ApplyStyle(cell, DimensionStyle(CurrentTheme()));
+  cell.Alignment = TCellAlignment::Left;
 }
 
 void TMDXDisplayManager::WriteLabel(int col, int row, const adomd::Member& member) {
   const std::string key = DimensionKeyOfLevel(member.LevelName());
   const std::string unique_name = member.UniqueName();
-  TGridCell& cell = *grid_->MutableCell(col, row);
+  TGridCell& cell = WritableCell(col, row);
   cell.Text = host_.HierarchyCaptionOf(key, unique_name) + kLabelGap;
   SetCellIdentity(col, row, host_.HierarchyOf(key, unique_name));
   cell.Image = giDownArrow;
@@ -179,7 +188,7 @@ void TMDXDisplayManager::WriteColumnHeaders() {
       const std::shared_ptr<adomd::Member> member = MemberOf(0, p, j);
       const std::string caption = member->Caption();
       const int depth = member->LevelDepth();
-      TGridCell& cell = *grid.MutableCell(k, j + 1);
+      TGridCell& cell = WritableCell(k, j + 1);
       SetCellIdentity(k, j + 1, member->UniqueName());
       ApplyStyle(cell, CurrentTheme().DepthStyle(depth));
       cell.Alignment = TCellAlignment::Left;
@@ -194,7 +203,7 @@ void TMDXDisplayManager::WriteColumnHeaders() {
   }
   grid.SetColCount(k);
   for (int col = 1; col < grid.ColCount(); ++col) {
-    TGridCell& cell = *grid.MutableCell(col, 0);
+    TGridCell& cell = WritableCell(col, 0);
     cell.Color = CurrentTheme().DimensionColor;
     cell.Alignment = TCellAlignment::Left;
   }
@@ -213,7 +222,7 @@ void TMDXDisplayManager::WriteRowHeaders() {
       const std::shared_ptr<adomd::Member> member = MemberOf(1, p, i);
       const std::string caption = member->Caption();
       const int depth = member->LevelDepth();
-      TGridCell& cell = *grid.MutableCell(i, r);
+      TGridCell& cell = WritableCell(i, r);
       SetCellIdentity(i, r, member->UniqueName());
       ApplyStyle(cell, CurrentTheme().DepthStyle(depth));
       cell.Alignment = TCellAlignment::Left;
@@ -243,7 +252,7 @@ void TMDXDisplayManager::WriteOneAxisData() {
   int c = 1;
   for (int p = 0; p < column_position_count_; ++p) {
     if (ColumnSkipped(p)) continue;
-    TGridCell& cell = *grid_->MutableCell(c, row);
+    TGridCell& cell = WritableCell(c, row);
     cell.Text = CellTextByOrdinal(p);
     SetCellIdentity(c, row, "d");
     ApplyStyle(cell, data_style);
@@ -262,7 +271,7 @@ void TMDXDisplayManager::WriteTwoAxisData() {
     if (RowSkipped(q)) continue;
     int c = row_dimension_count_;
     for (const int p : shown_columns) {
-      TGridCell& cell = *grid_->MutableCell(c, r);
+      TGridCell& cell = WritableCell(c, r);
       cell.Text = CellText(p, q);
       SetCellIdentity(c, r, "d");
       ApplyStyle(cell, data_style);

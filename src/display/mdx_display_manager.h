@@ -80,6 +80,8 @@ class TMDXDisplayManager {
   void WriteRowHeaders();
   void WriteOneAxisData();
   void WriteTwoAxisData();
+  // The grid's cell, or a scratch cell for a coordinate outside the grid.
+  TGridCell& WritableCell(int col, int row);
   void WritePlaceholder(int col, int row, const char* text);
   void WriteLabel(int col, int row, const adomd::Member& member);
   bool LineHasLongText(bool row, int index) const;
@@ -95,4 +97,5 @@ class TMDXDisplayManager {
   int row_dimension_count_ = 0;
   int row_position_count_ = 0;
   std::vector<std::vector<std::string>> identities_;  // [grid column][grid row]
+  TGridCell scratch_;
 };

@@ -5,12 +5,14 @@
 
 std::string SampleCubeFile() { return BinDir() + "/Local Cubes/Sales.cub"; }
 
-std::unique_ptr<TMSOLAPConnection> OpenSampleCube() {
+std::unique_ptr<TMSOLAPConnection> OpenCubeFile(const std::string& path, const std::string& cube) {
   engine::RegisterEngineProvider();
   auto connection_string = std::make_shared<TCubeConnectionString>();
   connection_string->SetConnectionType(ctLocalCube);
-  connection_string->SetLocalCubeFile(SampleCubeFile());
+  connection_string->SetLocalCubeFile(path);
   auto connection = std::make_unique<TMSOLAPConnection>(connection_string);
-  connection->SelectCube("Sales");
+  connection->SelectCube(cube);
   return connection;
 }
+
+std::unique_ptr<TMSOLAPConnection> OpenSampleCube() { return OpenCubeFile(SampleCubeFile(), "Sales"); }

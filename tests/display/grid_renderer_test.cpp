@@ -1,0 +1,79 @@
+#include "display/mdx_display_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+#include "app/globals.h"
+#include "config/ravenel_config.h"
+#include "display/display_manager.h"
+#include "open_test_cube.h"
+#include "sample_cube_connection.h"
+#include "support/program_folder.h"
+#include "support/scripted_user_interface.h"
+
+namespace {
+
+// Places twelve levels deep; captions repeat across levels, two are 17 and 18 characters.
+constexpr const char* kSchema = R"(<Schema name="Depth"><Cube name="Depth">
+  <Table name="facts"/>
+  <Dimension name="Place" foreignKey="place_id">
+    <Hierarchy hasAll="true" allMemberName="All Places" primaryKey="place_id">
+      <Table name="places"/>
+      <Level name="L1" column="l1" uniqueMembers="true"/>
+      <Level name="L2" column="l2"/>
+      <Level name="L3" column="l3"/>
+      <Level name="L4" column="l4"/>
+      <Level name="L5" column="l5"/>
+      <Level name="L6" column="l6"/>
+      <Level name="L7" column="l7"/>
+      <Level name="L8" column="l8"/>
+      <Level name="L9" column="l9"/>
+      <Level name="L10" column="l10"/>
+      <Level name="L11" column="l11"/>
+      <Level name="L12" column="l12"/>
+    </Hierarchy>
+  </Dimension>
+  <Dimension name="Kind" foreignKey="kind_id">
+    <Hierarchy hasAll="true" allMemberName="All Kinds" primaryKey="kind_id">
+      <Table name="kinds"/>
+      <Level name="Kind" column="kind_name" uniqueMembers="true"/>
+    </Hierarchy>
+  </Dimension>
+  <Measure name="Amount" column="amount" aggregator="sum" formatString="#,##0"/>
+  <Measure name="Count" column="amount" aggregator="count"/>
+</Cube></Schema>)";
+
+constexpr const char* kPlaces =
+    "place_id,l1,l2,l3,l4,l5,l6,l7,l8,l9,l10,l11,l12\n"
+    "1,A,A,Deep3,D4,D5,D6,D7,D8,D9,D10,D11,D12\n"
+    "2,B,ABCDEFGHIJKLMNOPQR,E3,E4,E5,E6,E7,E8,E9,E10,E11,E12\n"
+    "3,C,ABCDEFGHIJKLMNOPQ,F3,F4,F5,F6,F7,F8,F9,F10,F11,F12\n";
+constexpr const char* kKinds = "kind_id,kind_name\n1,Plain\n2,Zero\n3,Empty\n";
+constexpr const char* kFacts = "place_id,kind_id,amount\n1,1,5\n2,1,7\n1,2,0\n2,2,0\n3,1,\n";
+
+TEST(GridRenderer, Explore) {
+  TestProgramFolder folder;
+  InitGlobals(std::make_unique<ScriptedUserInterface>());
+  const std::string path =
+      BuildCsvCube(folder.Path(), kSchema, {{"places", kPlaces}, {"kinds", kKinds}, {"facts", kFacts}});
+  TDisplayGrid main_grid;
+  gDisplayManager->OpenCube(OpenCubeFile(path, "Depth"), &main_grid);
+  for (const char* mdx : {"SELECT {} ON COLUMNS FROM [Depth]",
+                          "SELECT {} ON COLUMNS, {[Place].[A]} ON ROWS FROM [Depth]",
+                          "SELECT {[Place].[A], [Place].[A].[A]} ON COLUMNS, {[Kind].[Plain]} ON ROWS FROM [Depth]", "SELECT {[Measures].[Amount]} ON COLUMNS, {[Place].[A].[A].[Deep3], [Place].[A].[A].[Deep3].[D4].[D5].[D6].[D7].[D8].[D9].[D10].[D11].[D12]} ON ROWS FROM [Depth]", "SELECT {[Kind].[Plain]} * {[Measures].[Amount], [Measures].[Count]} ON COLUMNS, {[Place].[A]} ON ROWS FROM [Depth]",
+                          "SELECT {[Kind].[Kind].members} ON COLUMNS, {[Place].[L2].members} ON ROWS FROM [Depth]",
+                          "SELECT {[Place].[L12].members} ON COLUMNS FROM [Depth]"}) {
+    auto cellset = std::make_shared<adomd::Cellset>();
+    cellset->Open(mdx, gDisplayManager->ActiveConnection());
+    TDisplayGrid grid;
+    TMDXDisplayManager renderer(*gDisplayManager);
+    renderer.AssignGrid(&grid);
+    renderer.AssignCellset(cellset);
+    std::cout << mdx << " -> " << renderer.Render() << "\n";
+    std::cout << grid.DumpText([&](int c, int r) { return renderer.CellIdentity(c, r); });
+  }
+  FreeGlobals();
+}
+
+}  // namespace

@@ -201,7 +201,9 @@ void TMDXDisplayManager::WriteColumnHeaders() {
       ++k;
     }
   }
-  grid.SetColCount(k);
+  // A label per column dimension stays even when fewer positions are shown than there are
+  // dimensions; with no position shown at all the grid says "No Values" instead.
+  grid.SetColCount(k > first_col ? std::max(k, first_col + column_dimension_count_) : k);
   for (int col = 1; col < grid.ColCount(); ++col) {
     TGridCell& cell = WritableCell(col, 0);
     cell.Color = CurrentTheme().DimensionColor;

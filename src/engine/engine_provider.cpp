@@ -2,6 +2,8 @@
 
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
+#include "engine/execution/select_executor.h"
+#include "engine/mdx/parser.h"
 #include "engine/model/engine_cube_def.h"
 #include "engine/storage/cube_file_cache.h"
 
@@ -21,8 +23,21 @@ EngineConnection::EngineConnection(const std::string& path) : file_(OpenCubeFile
   cube_defs_ = std::move(cube_defs);
 }
 
-std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::string&) {
-  throw adomd::ProviderError(kNoMdxYet);
+std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::string& statement) {
+  try {
+    const mdx::Statement parsed = mdx::ParseStatement(statement);
+    if (const auto* select = std::get_if<mdx::SelectStatement>(&parsed))
+      return ExecuteSelect(*file_, *select);
+    if (std::holds_alternative<mdx::DrillthroughStatement>(parsed))
+      throw adomd::ProviderError("A DRILLTHROUGH statement returns rows: run it with Execute.");
+    throw adomd::ProviderError(kNoMdxYet);
+  } catch (const adomd::ProviderError&) {
+    throw;
+  } catch (const std::exception& error) {
+    // Whatever else goes wrong inside the engine reaches the caller as the provider's message.
+    throw adomd::ProviderError(std::string("The statement could not be evaluated: ") +
+                               error.what());
+  }
 }
 
 std::shared_ptr<adomd::Recordset> EngineConnection::Execute(const std::string&) {

@@ -218,16 +218,16 @@ TEST_F(LocalCube, FoodMartMembersComeInHierarchyOrder) {
   EXPECT_THROW(departments->Item(departments->Count()), adomd::ProviderError);
 }
 
-TEST_F(LocalCube, ConnectionListsItsCatalogAndHasNoMdxYet) {
+TEST_F(LocalCube, ConnectionListsItsCatalogAndAFailedStatementLeavesTheCellSetClosed) {
   Open(SampleCubePath());
   const auto connection = catalog_.ActiveConnection();
   EXPECT_EQ(connection->ListCatalogs(), (std::vector<std::string>{"Sales"}));
   adomd::Cellset cellset;
   try {
-    cellset.Open("SELECT FROM [Sales]", connection);
+    cellset.Open("SELECT FROM [Warehouse]", connection);
     ADD_FAILURE();
   } catch (const adomd::ProviderError& error) {
-    EXPECT_STREQ(error.what(), "MDX statements are not supported by this build of the engine yet.");
+    EXPECT_STREQ(error.what(), "The cube [Warehouse] was not found in the catalog Sales.");
   }
   EXPECT_EQ(cellset.State(), adomd::Cellset::kStateClosed);
   EXPECT_THROW(connection->Execute("DRILLTHROUGH SELECT FROM [Sales]"), adomd::ProviderError);

@@ -1,17 +1,113 @@
 // The driver of the engine cases: one test per case of every file in tests/mdx/cases.
-// For now it checks that each statement parses, or fails to parse with the expected
-// message; cases whose grid, recordset or run-time error needs the engine are reported as
-// skipped, with the reason, until the driver runs statements on the cubes.
+// Each statement is parsed, then run on its cube through a real cell set, and the grid
+// (or the error) compared with the case's. A pending case is skipped, and its skip message
+// shows the grid the engine gives, written as a case file writes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <mutex>
 
+#include "adomd/cellset.h"
+#include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
 #include "engine/mdx/syntax_error.h"
+#include "engine_test_files.h"
 #include "mdx_case_file.h"
 
 namespace {
+
+std::shared_ptr<engine::EngineConnection> ConnectionTo(const std::string& cube) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<engine::EngineConnection>> connections;
+  const std::lock_guard lock(mutex);
+  auto& connection = connections[cube];
+  if (!connection) {
+    if (cube == "sample")
+      connection = std::make_shared<engine::EngineConnection>(SampleCubePath());
+    else if (cube == "foodmart")
+      connection = std::make_shared<engine::EngineConnection>(FoodMartCubePath());
+    else
+      throw std::runtime_error("unknown cube " + cube);
+  }
+  return connection;
+}
+
+std::string AxisHeading(int ordinal) {
+  static const char* const kNames[] = {"columns", "rows", "pages", "sections", "chapters"};
+  return ordinal < 5 ? std::string(kNames[ordinal]) + ":" : "axis " + std::to_string(ordinal) + ":";
+}
+
+std::string CellText(const adomd::Cell& cell) {
+  if (cell.Value().IsBlank() && cell.FormattedValue().empty())
+    return "(empty)";
+  return cell.FormattedValue();
+}
+
+// The cell set written as a case file writes a grid, captions included.
+std::string GridText(const adomd::Cellset& cellset) {
+  std::string text;
+  const auto axes = cellset.GetAxes();
+  for (int a = 0; a < axes->Count(); ++a) {
+    text += AxisHeading(a) + "\n";
+    const auto positions = axes->Item(a)->GetPositions();
+    for (int p = 0; p < positions->Count(); ++p) {
+      const auto members = positions->Item(p)->GetMembers();
+      text += " ";
+      for (int m = 0; m < members->Count(); ++m)
+        text += std::string(m ? " | " : " ") + members->Item(m)->UniqueName() + " \"" +
+                members->Item(m)->Caption() + "\"";
+      text += "\n";
+    }
+  }
+  text += "cells:\n";
+  const int64_t width =
+      axes->Count() == 0 ? 1 : axes->Item(0)->GetPositions()->Count();
+  const int64_t count = cellset.CellCount();
+  for (int64_t i = 0; i < count; ++i)
+    text += std::string(i % width == 0 ? "  " : " | ") + CellText(cellset.ItemByOrdinal(i)) +
+            ((i + 1) % width == 0 ? "\n" : "");
+  return text;
+}
+
+void ExpectGrid(const adomd::Cellset& cellset, const ExpectedGrid& expected) {
+  const auto axes = cellset.GetAxes();
+  ASSERT_EQ(axes->Count(), static_cast<int>(expected.axes.size())) << "axes";
+  for (int a = 0; a < axes->Count(); ++a) {
+    const auto positions = axes->Item(a)->GetPositions();
+    const auto& want = expected.axes[static_cast<size_t>(a)].positions;
+    ASSERT_EQ(positions->Count(), static_cast<int>(want.size())) << "positions of axis " << a;
+    for (int p = 0; p < positions->Count(); ++p) {
+      const auto members = positions->Item(p)->GetMembers();
+      const auto& want_members = want[static_cast<size_t>(p)];
+      ASSERT_EQ(members->Count(), static_cast<int>(want_members.size()))
+          << "members of position " << p << " of axis " << a;
+      for (int m = 0; m < members->Count(); ++m) {
+        const auto& want_member = want_members[static_cast<size_t>(m)];
+        EXPECT_EQ(members->Item(m)->UniqueName(), want_member.unique_name)
+            << "axis " << a << ", position " << p;
+        if (want_member.caption) {
+          EXPECT_EQ(members->Item(m)->Caption(), *want_member.caption)
+              << "axis " << a << ", position " << p;
+        }
+      }
+    }
+  }
+  std::vector<ExpectedCell> want_cells;
+  for (const auto& line : expected.cell_lines)
+    want_cells.insert(want_cells.end(), line.begin(), line.end());
+  ASSERT_EQ(cellset.CellCount(), static_cast<int64_t>(want_cells.size())) << "cells";
+  for (size_t i = 0; i < want_cells.size(); ++i) {
+    const adomd::Cell cell = cellset.ItemByOrdinal(static_cast<int64_t>(i));
+    if (!want_cells[i]) {
+      EXPECT_TRUE(cell.Value().IsBlank() && cell.FormattedValue().empty())
+          << "cell " << i << " should be empty; it is " << cell.FormattedValue();
+    } else {
+      EXPECT_EQ(cell.FormattedValue(), *want_cells[i]) << "cell " << i;
+    }
+  }
+}
 
 std::string TestName(const std::string& text) {
   std::string name;
@@ -45,16 +141,40 @@ class MdxCaseTest : public testing::Test {
       }
       return;
     }
+    if (case_.expectation == Expectation::kSyntaxError) {
+      ADD_FAILURE() << "the statement parses, but a syntax error was expected: " << case_.message;
+      return;
+    }
+    if (case_.expectation == Expectation::kRecordset)
+      GTEST_SKIP() << "parses; its rows are checked once the driver runs DRILLTHROUGH";
+    adomd::Cellset cellset;
+    try {
+      cellset.Open(case_.mdx, ConnectionTo(case_.cube));
+    } catch (const adomd::ProviderError& error) {
+      if (case_.expectation == Expectation::kError) {
+        EXPECT_NE(std::string(error.what()).find(case_.message), std::string::npos)
+            << "the message is: " << error.what();
+      } else if (case_.expectation == Expectation::kParses) {
+        GTEST_SKIP() << "pending; the engine fails with: " << error.what();
+      } else {
+        ADD_FAILURE() << error.what();
+      }
+      return;
+    }
     switch (case_.expectation) {
-      case Expectation::kSyntaxError:
-        ADD_FAILURE() << "the statement parses, but a syntax error was expected: " << case_.message;
+      case Expectation::kError:
+        ADD_FAILURE() << "the statement runs, but an error was expected: " << case_.message
+                      << "\nThe engine gives:\n" << GridText(cellset);
         return;
       case Expectation::kParses:
-        GTEST_SKIP() << "parses; its expected result is still to be written";
-      case Expectation::kError:
+        GTEST_SKIP() << "pending; the engine gives:\nexpect: grid\n" << GridText(cellset);
       case Expectation::kGrid:
-      case Expectation::kRecordset:
-        GTEST_SKIP() << "parses; its result is checked once the driver runs statements";
+        ExpectGrid(cellset, case_.grid);
+        if (HasFailure())
+          ADD_FAILURE() << "The engine gives:\n" << GridText(cellset);
+        return;
+      default:
+        return;
     }
   }
 

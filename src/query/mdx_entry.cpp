@@ -1,0 +1,50 @@
+#include "query/mdx_entry.h"
+
+#include <algorithm>
+
+std::string DimensionPartOf(const std::string& entry) {
+  const size_t open = entry.find('[');
+  if (open == std::string::npos)
+    return {};
+  const size_t close = entry.find(']', open);
+  if (close == std::string::npos)
+    return {};
+  return entry.substr(open, close - open + 1);
+}
+
+std::string DimensionNameOf(const std::string& entry) {
+  const size_t open = entry.find('[');
+  const size_t close = entry.find(']');
+  if (open == std::string::npos || close == std::string::npos || close < open)
+    return {};
+  return entry.substr(open + 1, close - open - 1);
+}
+
+std::string PrefixOf(const std::string& entry) {
+  const size_t close = entry.find(']');
+  if (close == std::string::npos)
+    return entry;
+  return entry.substr(0, close + 1);
+}
+
+std::string MeasureEntry(const std::string& member_name) {
+  return "[Measures].[" + member_name + "]";
+}
+
+bool Contains(const TEntryList& list, const std::string& entry) {
+  return std::find(list.begin(), list.end(), entry) != list.end();
+}
+
+bool RemoveAll(TEntryList& list, const std::string& entry) {
+  return std::erase(list, entry) > 0;
+}
+
+std::string Join(const TEntryList& list, const std::string& separator) {
+  std::string text;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0)
+      text += separator;
+    text += list[i];
+  }
+  return text;
+}

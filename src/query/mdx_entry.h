@@ -1,0 +1,35 @@
+#pragma once
+
+// Entries of the query state: member unique names or set expressions, and the values
+// derived from their text.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TEntryList = std::vector<std::string>;
+
+// Axis codes.
+enum TAxisCode : uint8_t {
+  acNone = 0,
+  acRows = 1,
+  acColumns = 2,
+  acSlicer = 3,
+  acMeasures = 4,
+};
+
+// From the first "[" through the first "]" after it: [Time] for [Time].[1997].[Q1]; empty
+// without a "]".
+std::string DimensionPartOf(const std::string& entry);
+// The text strictly between the first "[" and the first "]".
+std::string DimensionNameOf(const std::string& entry);
+// From the start of the entry through its first "]".
+std::string PrefixOf(const std::string& entry);
+
+// The entry in the form "[Measures].[name]".
+std::string MeasureEntry(const std::string& member_name);
+
+bool Contains(const TEntryList& list, const std::string& entry);
+// Deletes every entry equal to the given one; true when something was deleted.
+bool RemoveAll(TEntryList& list, const std::string& entry);
+std::string Join(const TEntryList& list, const std::string& separator);

@@ -54,6 +54,15 @@ void TDisplayGrid::ClearAll() {
   Changed();
 }
 
+void TDisplayGrid::SwapRows(int row_a, int row_b) {
+  if (row_a < 0 || row_b < 0 || row_a >= row_count_ || row_b >= row_count_ || row_a == row_b)
+    return;
+  for (auto& column : cells_)
+    std::swap(column[static_cast<size_t>(row_a)], column[static_cast<size_t>(row_b)]);
+  std::swap(row_heights_[static_cast<size_t>(row_a)], row_heights_[static_cast<size_t>(row_b)]);
+  Changed();
+}
+
 int TDisplayGrid::ColWidth(int col) const {
   return col >= 0 && col < col_count_ ? col_widths_[static_cast<size_t>(col)] : 0;
 }
@@ -118,12 +127,16 @@ void TDisplayGrid::EndUpdate() {
   }
 }
 
-std::string TDisplayGrid::DumpText() const {
+std::string TDisplayGrid::DumpText(const std::function<std::string(int, int)>& note) const {
   // Columns padded to their widest text; fixed cells separated from data by "|" and "-".
+  auto shown = [this, &note](int c, int r) {
+    const std::string annotation = note ? note(c, r) : std::string();
+    return annotation.empty() ? Text(c, r) : Text(c, r) + "{" + annotation + "}";
+  };
   std::vector<size_t> widths(static_cast<size_t>(col_count_), 0);
   for (int c = 0; c < col_count_; ++c)
     for (int r = 0; r < row_count_; ++r)
-      widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], Text(c, r).size());
+      widths[static_cast<size_t>(c)] = std::max(widths[static_cast<size_t>(c)], shown(c, r).size());
   std::string out = "grid " + std::to_string(col_count_) + "x" + std::to_string(row_count_) +
                     ", fixed " + std::to_string(fixed_cols_) + " cols " +
                     std::to_string(fixed_rows_) + " rows\n";
@@ -134,7 +147,7 @@ std::string TDisplayGrid::DumpText() const {
       out += std::string(rule, '-') + "\n";
     }
     for (int c = 0; c < col_count_; ++c) {
-      const std::string& text = Text(c, r);
+      const std::string text = shown(c, r);
       out += (c == fixed_cols_ && c > 0) ? " | " : (c == 0 ? "" : "   ");
       out += text + std::string(widths[static_cast<size_t>(c)] - text.size(), ' ');
     }

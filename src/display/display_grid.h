@@ -59,6 +59,8 @@ class TDisplayGrid {
   void SetText(int col, int row, const std::string& text);
   // Empties the text and look of every cell; sizes and counts stay.
   void ClearAll();
+  // Exchanges two rows whole: every cell and the heights.
+  void SwapRows(int row_a, int row_b);
 
   int ColWidth(int col) const;
   int RowHeight(int row) const;
@@ -92,7 +94,10 @@ class TDisplayGrid {
 
   // A readable text picture of the grid: one line per row with its cells' texts, fixed
   // rows and columns marked, for tests and for diagnosing a user's report.
-  std::string DumpText() const;
+  std::string DumpText() const { return DumpText(nullptr); }
+  // The same picture with a note after each cell's text, such as the renderer's cell
+  // identity: "Drink{[Product].[Drink]}". Cells with an empty note show their text alone.
+  std::string DumpText(const std::function<std::string(int col, int row)>& note) const;
 
  private:
   void Changed();

@@ -7,6 +7,7 @@
 #include "app/exception_report.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
+#include "display/display_manager.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
 
@@ -18,6 +19,8 @@ TEST(Globals, AFirstStartCreatesTheLogAndRunsWithDefaults) {
   ASSERT_TRUE(gLogFile);
   ASSERT_TRUE(gConfig);
   ASSERT_TRUE(gUserInterface);
+  ASSERT_TRUE(gDisplayManager);
+  EXPECT_FALSE(gDisplayManager->IsCubeOpen());
   EXPECT_TRUE(gLogFile->IsOpen());
   EXPECT_TRUE(folder.Exists("ravenel.log"));
   EXPECT_EQ(gConfig->IniFileName, folder.File("app.ini"));
@@ -27,6 +30,7 @@ TEST(Globals, AFirstStartCreatesTheLogAndRunsWithDefaults) {
   EXPECT_FALSE(gConfig);
   EXPECT_FALSE(gUserInterface);
   EXPECT_FALSE(gLogFile);
+  EXPECT_FALSE(gDisplayManager);
   FreeGlobals();  // again: nothing left to free
 }
 

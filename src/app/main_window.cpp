@@ -1,0 +1,536 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/exception_report.h"
+#include "app/ravenel_interface.h"
+#include "app/toolbar_icons.h"
+#include "config/ravenel_config.h"
+#include "connection/open_cube_wizard.h"
+#include "display/display_manager.h"
+#include "forms/about_form.h"
+#include "forms/help_viewer.h"
+#include "metadata/schema_queries.h"
+
+namespace {
+
+const QString kProductTitle = "Hexvane Pro";
+constexpr int kLeftPanelWidth = 236;
+constexpr int kLeftPanelMaxWidth = 330;
+
+// The main window's fixed theme.
+TTheme MainTheme() {
+  TTheme theme;
+  theme.PanelColor = theme.GridAreaColor = theme.Reserved3 = theme.Reserved4 = 0xEFEFEF;
+  theme.FontColor = 0;
+  theme.SplitterColor = 0xDCDCDC;
+  theme.ToolbarColor = 0xE2E2E2;
+  return theme;
+}
+
+QString ColorName(TColor color) { return ToQColor(color).name(); }
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+const char* const kViewFilter = "Tellux View File (*.TelluxView)";
+
+}  // namespace
+
+TfrmMain::TfrmMain(TfrmLoadingScreen* loading_screen, TStartOptions options)
+    : options_(std::move(options)), theme_(MainTheme()) {
+  setObjectName("frmMain");
+  FormCreate(loading_screen);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
+  auto step = [loading_screen] {
+    if (loading_screen) loading_screen->StepProgress();
+  };
+  struct HideLoadingScreen {
+    TfrmLoadingScreen* screen;
+    ~HideLoadingScreen() {
+      if (screen) screen->hide();
+    }
+  } hide_at_end{loading_screen};
+
+  if (loading_screen) {
+    loading_screen->repaint();
+    loading_screen->ResetProgress();
+    loading_screen->show();
+  }
+  initialised_ = false;
+  step();
+  // The help pages are found in the program folder's help/ by ShowHelpTopic.
+  step();
+  SetTitle(kProductTitle);
+  step();
+  step();  // no automatic upgrade: there is no update server
+  step();  // the exception report is installed by the application object (THexvaneApplication)
+
+  resize(760, 562);
+  setMinimumSize(760, 550);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  CreateCommands();
+  CreateMenus();
+  CreateToolbar();
+  CreateLayout();
+  ApplyTheme();
+  step();
+  RegisterDisplayManagerEvents();
+  step();
+
+  home_container_ = new TfrmHomeContainer(panRightTop);
+  home_container_->ApplyTheme(&theme_);
+  home_container_->ShowEmbedded();
+  home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  step();
+
+  OpenFirstCube();
+  step();
+  if (terminate_requested_) return;
+  gDisplayManager->ClearUndoRedo();
+  gDisplayManager->SetChartEnabled(false);
+  UpdateCommandStates();
+  step();
+
+  if (gConfig) {
+    if (gConfig->StartMaxed) setWindowState(Qt::WindowMaximized);
+    gDisplayManager->SetSingleMeasureMode(gConfig->StartInSingleMeasureMode);
+    gDisplayManager->SetColumnHeaderSizing(gConfig->ColsizingMode);
+    gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
+  }
+  step();
+  initialised_ = true;
+}
+
+void TfrmMain::CreateCommands() {
+  struct Command {
+    QAction** action;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TfrmMain::*handler)();
+  };
+  const Command commands[] = {
+      {&acOpenCube, "acOpenCube", "&Open Cube ...", "Open Cube", &TfrmMain::acOpenCubeExecute},
+      {&acSaveView, "acSaveView", "&Save View",
+       "Save the current view so you can come back to this later", &TfrmMain::acSaveViewExecute},
+      {&acOpenView, "acOpenView", "Open &View", "Open an existing view",
+       &TfrmMain::acOpenViewExecute},
+      {&acCloseCube, "acCloseCube", "&Close Cube", "Close the current cube",
+       &TfrmMain::acCloseCubeExecute},
+      {&acExit, "acExit", "&Exit", "Exit", nullptr},
+      {&acUndo, "acUndo", "&Undo", "Undo", &TfrmMain::acUndoExecute},
+      {&acRedo, "acRedo", "&Redo", "Redo", &TfrmMain::acRedoExecute},
+      {&acResetCube, "acResetCube", "&Reset Cube", "Reset Cube", &TfrmMain::acResetCubeExecute},
+      {&acSuppressZeros, "acSuppressZeros", "Suppress Zeros", "Suppress Zeros",
+       &TfrmMain::acSuppressZerosExecute},
+      {&acSingleMeasureMode, "acSingleMeasureMode", "&Single Measure Mode",
+       "Show one measure at a time", &TfrmMain::acSingleMeasureModeExecute},
+      {&acEmptyCube, "acEmptyCube", "Empty Cube", "Clear rows, columns and filters",
+       &TfrmMain::acEmptyCubeExecute},
+      {&acFlipRowsColumns, "acFlipRowsColumns", "&Flip Row/Column ",
+       "Flip the current rows for the current columns", &TfrmMain::acFlipRowsColumnsExecute},
+      {&acHelp, "acHelp", "&Help", "Help", &TfrmMain::acHelpExecute},
+      {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
+      {&acVisitOurWebsite, "acVisitOurWebsite", "Visit Our Website", "Visit Our Website",
+       &TfrmMain::acVisitOurWebsiteExecute},
+  };
+  for (const Command& command : commands) {
+    auto* action = new QAction(command.caption, this);
+    action->setObjectName(command.name);
+    action->setToolTip(command.hint);
+    action->setStatusTip(command.hint);
+    if (command.handler) connect(action, &QAction::triggered, this, command.handler);
+    *command.action = action;
+  }
+  connect(acExit, &QAction::triggered, this, &QWidget::close);
+  // F1 anywhere in the window opens the introduction.
+  acHelp->setShortcut(Qt::Key_F1);
+  acHelp->setShortcutContext(Qt::WindowShortcut);
+  acSuppressZeros->setCheckable(true);
+  acSingleMeasureMode->setCheckable(true);
+  acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
+  acUndo->setIcon(CommandIcon(TCommandIcon::Undo));
+  acRedo->setIcon(CommandIcon(TCommandIcon::Redo));
+  acResetCube->setIcon(CommandIcon(TCommandIcon::ResetCube));
+  acSuppressZeros->setIcon(CommandIcon(TCommandIcon::SuppressZeros));
+  acHelp->setIcon(CommandIcon(TCommandIcon::Help));
+  acVisitOurWebsite->setIcon(CommandIcon(TCommandIcon::Website));
+}
+
+void TfrmMain::CreateMenus() {
+  mmMain = menuBar();
+  mmMain->setObjectName("mmMain");
+  mmiFile = mmMain->addMenu("&File");
+  mmiFile->setObjectName("mmiFile");
+  mmiFile->addAction(acOpenCube);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acSaveView);
+  mmiFile->addAction(acOpenView);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acCloseCube);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acExit);
+
+  mmiEdit = mmMain->addMenu("&Edit");
+  mmiEdit->setObjectName("mmiEdit");
+  mmiEdit->addAction(acUndo);
+  mmiEdit->addAction(acRedo);
+
+  mmiView = mmMain->addMenu("&View");
+  mmiView->setObjectName("mmiView");
+  mmiView->addAction(acResetCube);
+  mmiView->addAction(acSuppressZeros);
+  mmiView->addAction(acSingleMeasureMode);
+  mmiView->addSeparator();
+  mmiView->addAction(acEmptyCube);
+  mmiView->addAction(acFlipRowsColumns);
+
+  mmiHelp = mmMain->addMenu("&Help");
+  mmiHelp->setObjectName("mmiHelp");
+  mmiHelp->addAction(acHelp);
+  mmiHelp->addSeparator();
+  mmiHelp->addAction(acAbout);
+}
+
+void TfrmMain::CreateToolbar() {
+  tbMainToolbar = addToolBar("Main");
+  tbMainToolbar->setObjectName("tbMainToolbar");
+  tbMainToolbar->setMovable(false);
+  tbMainToolbar->setFloatable(false);
+  tbMainToolbar->setIconSize(QSize(24, 24));
+  tbMainToolbar->setFixedHeight(32);
+  auto add = [this](QAction* action, const char* name) {
+    tbMainToolbar->addAction(action);
+    QWidget* button = tbMainToolbar->widgetForAction(action);
+    button->setObjectName(name);
+    button->setFixedSize(31, 30);
+  };
+  add(acOpenCube, "tbbOpenCube");
+  tbMainToolbar->addSeparator();
+  add(acUndo, "tbbUndo");
+  add(acRedo, "tbbRedo");
+  tbMainToolbar->addSeparator();
+  add(acResetCube, "tbbResetCube");
+  add(acSuppressZeros, "tbbSuppressZeros");
+  tbMainToolbar->addSeparator();
+  add(acHelp, "tbbHelp");
+  add(acVisitOurWebsite, "tbbVisitWebsite");
+}
+
+void TfrmMain::CreateLayout() {
+  auto* panMain = new QWidget(this);
+  panMain->setObjectName("panMain");
+  auto* layout = new QVBoxLayout(panMain);
+  layout->setContentsMargins(2, 2, 2, 2);
+  splLeftRight = new QSplitter(Qt::Horizontal, panMain);
+  splLeftRight->setObjectName("splLeftRight");
+  layout->addWidget(splLeftRight);
+
+  panLeft = new QWidget(splLeftRight);
+  panLeft->setObjectName("panLeft");
+  panLeft->setMaximumWidth(kLeftPanelMaxWidth);
+  panLeft->resize(kLeftPanelWidth, panLeft->height());
+  // The left area holds the cube navigator, which this program does not have yet.
+  panLeft->hide();
+
+  panRight = new QWidget(splLeftRight);
+  panRight->setObjectName("panRight");
+  auto* right = new QVBoxLayout(panRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  splTopBottom = new QSplitter(Qt::Vertical, panRight);
+  splTopBottom->setObjectName("splTopBottom");
+  right->addWidget(splTopBottom);
+  panRightTop = new QWidget(splTopBottom);
+  panRightTop->setObjectName("panRightTop");
+  panRightBottom = new QWidget(splTopBottom);
+  panRightBottom->setObjectName("panRightBottom");
+  // The chart area stays hidden until a chart is shown.
+  panRightBottom->hide();
+  splLeftRight->setStretchFactor(1, 1);
+  splTopBottom->setStretchFactor(0, 1);
+  connect(splLeftRight, &QSplitter::splitterMoved, this, [this](int position, int) {
+    // A minimised left area keeps one pixel so that it can be pulled out again.
+    if (position <= 1) panLeft->setMinimumWidth(1);
+  });
+  setCentralWidget(panMain);
+}
+
+void TfrmMain::ApplyTheme() {
+  const QString splitter = ColorName(theme_.SplitterColor);
+  const QString splitter_style =
+      QString("QSplitter::handle { background: %1; } QSplitter::handle:hover { background: %2; }");
+  splLeftRight->setStyleSheet(splitter_style.arg(splitter, splitter));
+  splTopBottom->setStyleSheet(splitter_style.arg(splitter, ColorName(theme_.ToolbarColor)));
+  tbMainToolbar->setStyleSheet(
+      QString("QToolBar { background: %1; border: none; }").arg(ColorName(theme_.ToolbarColor)));
+  QPalette palette = centralWidget()->palette();
+  palette.setColor(QPalette::Window, ToQColor(theme_.PanelColor));
+  centralWidget()->setPalette(palette);
+  centralWidget()->setAutoFillBackground(true);
+  setWindowTitle("Hexvane");
+  if (auto* themed = dynamic_cast<TRavenelInterface*>(gUserInterface.get()))
+    themed->ApplyTheme(&theme_);
+}
+
+void TfrmMain::SetTitle(const QString& title) {
+  QApplication::setApplicationDisplayName(QString());
+  setWindowTitle(title);
+}
+
+bool TfrmMain::IsCubeOpen() const { return gDisplayManager && gDisplayManager->IsCubeOpen(); }
+
+void TfrmMain::UpdateCommandStates() {
+  const bool open = IsCubeOpen();
+  for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView})
+    action->setEnabled(open);
+  acUndo->setEnabled(open && gDisplayManager->CanUndo());
+  acRedo->setEnabled(open && gDisplayManager->CanRedo());
+  acSuppressZeros->setChecked(open && gDisplayManager->ZeroSuppression());
+  acSingleMeasureMode->setChecked(gDisplayManager && gDisplayManager->SingleMeasureMode());
+}
+
+void TfrmMain::RegisterDisplayManagerEvents() {
+  gDisplayManager->OnQueryStart = [this](void*) { SetQueryRunning(true); };
+  gDisplayManager->OnQueryEnd = [this](void*) { SetQueryRunning(false); };
+  gDisplayManager->OnQueryStateChanged = [this](void*) { UpdateCommandStates(); };
+  gDisplayManager->OnMainSingleMeasureModeChanged = [this](void*) {
+    acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
+  };
+}
+
+void TfrmMain::SetQueryRunning(bool running) {
+  home_container_->setEnabled(!running);
+  tbMainToolbar->setEnabled(!running);
+  mmMain->setEnabled(!running);
+  if (running && !progress_screen_) {
+    progress_screen_ = std::make_unique<TfrmMDXProgressScreen>(this);
+    if (isVisible()) progress_screen_->show();
+  } else if (!running) {
+    progress_screen_.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing cubes
+
+void TfrmMain::OpenFirstCube() {
+  if (!options_.CubeFiles.isEmpty() &&
+      OpenLocalCubeQuietly(options_.CubeFiles.front().toStdString()))
+    return;
+  if (gConfig && gConfig->ReopenLastCube && gConfig->LastCubeConnectionType == ctLocalCube &&
+      OpenLocalCubeQuietly(gConfig->LastCubeConnectionLocation))
+    return;
+  if (options_.NoStartupWizard) return;
+  if (!RunWizard()) {
+    terminate_requested_ = true;
+    return;
+  }
+  LoadCube();
+}
+
+bool TfrmMain::OpenLocalCubeQuietly(const std::string& file) {
+  if (!FileExists(file)) return false;
+  auto connection_string = std::make_shared<TCubeConnectionString>();
+  connection_string->SetConnectionType(ctLocalCube);
+  connection_string->SetLocalCubeFile(file);
+  auto connection = std::make_unique<TMSOLAPConnection>();
+  // Open has told the user why the file could not be opened; the next choice follows.
+  if (!connection->Open(connection_string) || !connection->GetCubeDef()) return false;
+  cube_connection_ = std::move(connection);
+  return LoadCube();
+}
+
+bool TfrmMain::RunWizard() {
+  TfrmOpenCubeWizard wizard(this);
+  wizard.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  wizard.ApplyTheme(&theme_);
+  if (cube_connection_) wizard.SetConnection(std::move(cube_connection_));
+  if (wizard.exec() != mrOk || !wizard.Completed()) return false;
+  cube_connection_ = wizard.TakeConnection();
+  return true;
+}
+
+bool TfrmMain::LoadCube() {
+  if (!cube_connection_ || !home_container_ || !gDisplayManager) return false;
+  try {
+    const auto cube = cube_connection_->GetCubeDef();
+    if (!cube) return false;
+    home_container_->ShowGridDisplay();
+    gDisplayManager->OpenCube(std::move(cube_connection_), home_container_->Grid());
+    QApplication::processEvents();
+    // The initial view was executed, not rendered; this shows it.
+    gDisplayManager->RefreshDisplay();
+    QApplication::processEvents();
+    const std::string caption = gDisplayManager->CubeCaption();
+    home_container_->ShowCubeName(caption);
+    home_container_->ShowLastProcessed(CubeLastDataUpdate(cube));
+    SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
+    return true;
+  } catch (const std::exception&) {
+    if (gUserInterface) gUserInterface->ShowError("Unable to open selected cube. Please try again.");
+    return false;
+  }
+}
+
+void TfrmMain::acOpenCubeExecute() {
+  TfrmOpenCubeWizard wizard(this);
+  wizard.ApplyTheme(&theme_);
+  if (wizard.exec() == mrOk && wizard.Completed()) {
+    gDisplayManager->RemoveAllCalculatedColumns();
+    if (opened_by_command_) ResetWindow(false);
+    cube_connection_ = wizard.TakeConnection();
+    opened_by_command_ = true;
+    QApplication::processEvents();
+    LoadCube();
+  }
+  UpdateCommandStates();
+  QApplication::processEvents();
+}
+
+void TfrmMain::ResetWindow(bool clear_containers) {
+  SetTitle(kProductTitle);
+  gDisplayManager->CloseCube();
+  if (clear_containers && home_container_)
+    home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  gDisplayManager->ClearUndoRedo();
+}
+
+void TfrmMain::acCloseCubeExecute() {
+  ResetWindow(true);
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void TfrmMain::acSaveViewExecute() {
+  const QString folder = QString::fromStdString(gConfig->DefaultViewFolder);
+  std::error_code error;
+  std::filesystem::create_directories(folder.toStdString(), error);
+  QFileDialog dialog(this, "Save View", folder, kViewFilter);
+  dialog.setObjectName("dlgSaveView");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("TelluxView");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  gDisplayManager->SaveView(dialog.selectedFiles().front().toStdString(), true);
+}
+
+void TfrmMain::acOpenViewExecute() {
+  QFileDialog dialog(this, "Open View", QString::fromStdString(gConfig->DefaultViewFolder),
+                     kViewFilter);
+  dialog.setObjectName("dlgOpenView");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
+  gConfig->DefaultViewFolder = file.parent_path().string() + "/";
+  gDisplayManager->OpenView(file.string());
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing the view
+
+void TfrmMain::acUndoExecute() {
+  gDisplayManager->Undo();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acRedoExecute() {
+  gDisplayManager->Redo();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acResetCubeExecute() {
+  gDisplayManager->ResetView();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acSuppressZerosExecute() {
+  if (gDisplayManager->CalculatedColumns().Count() > 0) {
+    if (!gUserInterface->ConfirmYesNo(
+            "You currently have calculated columns displaying.\r\rWould you like to remove all "
+            "your current Calculated Columns and enable Zero Suppression?")) {
+      UpdateCommandStates();  // the button springs back
+      return;
+    }
+    gDisplayManager->SaveUndoState();
+    gDisplayManager->RemoveAllCalculatedColumns();
+  }
+  const bool on = !gDisplayManager->ZeroSuppression();
+  gDisplayManager->SetZeroSuppression(on);
+  if (gConfig) gConfig->SuppressZeros = on;
+  gDisplayManager->RefreshDisplay();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acSingleMeasureModeExecute() {
+  gDisplayManager->SetSingleMeasureMode(!gDisplayManager->SingleMeasureMode());
+  UpdateCommandStates();
+}
+
+void TfrmMain::acEmptyCubeExecute() {
+  if (IsCubeOpen()) gDisplayManager->EmptyView();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acFlipRowsColumnsExecute() {
+  gDisplayManager->Flip();
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Help and about
+
+void TfrmMain::acHelpExecute() { ShowHelpTopic("introduction.htm"); }
+
+void TfrmMain::acAboutExecute() {
+  TfrmAbout about(this);
+  about.ApplyTheme(&theme_);
+  about.exec();
+}
+
+void TfrmMain::acVisitOurWebsiteExecute() { QDesktopServices::openUrl(QUrl(HomePageUrl())); }
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TfrmMain::FormClose() {
+  if (!gConfig) return;
+  const TMSOLAPConnection* connection = gDisplayManager ? gDisplayManager->Connection() : nullptr;
+  if (connection && connection->GetConnectionString()) {
+    const auto& connection_string = *connection->GetConnectionString();
+    if (connection_string.ConnectionType != ctNone) {
+      gConfig->LastCubeConnectionType = connection_string.ConnectionType;
+      gConfig->LastCubeConnectionLocation = connection_string.ConnectionType == ctLocalCube
+                                                ? connection_string.LocalCubeFile
+                                                : connection_string.Host;
+    }
+  }
+  if (gDisplayManager) gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
+  gConfig->Save();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QMainWindow::closeEvent(event);
+}

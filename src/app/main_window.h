@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSplitter>
+#include <QStringList>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+
+#include "app/home_container.h"
+#include "connection/cube_connection.h"
+#include "forms/loading_screen.h"
+#include "forms/mdx_progress_screen.h"
+#include "forms/theme.h"
+
+// How the program was started, as the main window needs to know it.
+struct TStartOptions {
+  // The program's arguments without the program name and without options.
+  QStringList CubeFiles;
+  // The start-up wizard is not run: a screenshot is taken of what is shown without it.
+  bool NoStartupWizard = false;
+};
+
+// The main window: hosts the grid area (and later the navigator and the chart), owns the
+// connection of the open cube, and turns each command into calls on the display manager or
+// into the dialogs that carry it out.
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Runs the creation stages (FormCreate), stepping the loading screen when one is given.
+  TfrmMain(TfrmLoadingScreen* loading_screen, TStartOptions options);
+  ~TfrmMain() override;
+
+  // The user cancelled the start-up wizard: the program ends without a message loop.
+  bool TerminateRequested() const { return terminate_requested_; }
+  bool IsCubeOpen() const;
+  TfrmHomeContainer* HomeContainer() const { return home_container_; }
+  // Enables, checks and shows the commands from the state of the open cube.
+  void UpdateCommandStates();
+
+  // Commands.
+  QAction* acOpenCube;
+  QAction* acSaveView;
+  QAction* acOpenView;
+  QAction* acCloseCube;
+  QAction* acExit;
+  QAction* acUndo;
+  QAction* acRedo;
+  QAction* acResetCube;
+  QAction* acSuppressZeros;
+  QAction* acSingleMeasureMode;
+  QAction* acEmptyCube;
+  QAction* acFlipRowsColumns;
+  QAction* acHelp;
+  QAction* acAbout;
+  QAction* acVisitOurWebsite;
+
+  QMenuBar* mmMain;
+  QMenu* mmiFile;
+  QMenu* mmiEdit;
+  QMenu* mmiView;
+  QMenu* mmiHelp;
+  QToolBar* tbMainToolbar;
+  QSplitter* splLeftRight;
+  QSplitter* splTopBottom;
+  QWidget* panLeft;
+  QWidget* panRight;
+  QWidget* panRightTop;
+  QWidget* panRightBottom;
+
+  void acOpenCubeExecute();
+  void acSaveViewExecute();
+  void acOpenViewExecute();
+  void acCloseCubeExecute();
+  void acUndoExecute();
+  void acRedoExecute();
+  void acResetCubeExecute();
+  void acSuppressZerosExecute();
+  void acSingleMeasureModeExecute();
+  void acEmptyCubeExecute();
+  void acFlipRowsColumnsExecute();
+  void acHelpExecute();
+  void acAboutExecute();
+  void acVisitOurWebsiteExecute();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate(TfrmLoadingScreen* loading_screen);
+  void RegisterDisplayManagerEvents();
+  // While a query runs the commands and the panes are unavailable.
+  void SetQueryRunning(bool running);
+  void CreateCommands();
+  void CreateMenus();
+  void CreateToolbar();
+  void CreateLayout();
+  void ApplyTheme();
+  // The first cube: from the command line, the last cube, or the wizard.
+  void OpenFirstCube();
+  bool OpenLocalCubeQuietly(const std::string& file);
+  // Hands the cube of the connection to the display manager and shows its first view;
+  // false when it could not.
+  bool LoadCube();
+  // Runs the wizard; true when the user finished it and the connection was taken.
+  bool RunWizard();
+  // Detaches the cube; with clear_containers the grid area shows the "no cube open" page.
+  void ResetWindow(bool clear_containers);
+  void SetTitle(const QString& title);
+  void FormClose();
+
+  TStartOptions options_;
+  TTheme theme_;
+  TfrmHomeContainer* home_container_ = nullptr;
+  // The connection chosen for the next cube, until the display manager takes it.
+  std::unique_ptr<TMSOLAPConnection> cube_connection_;
+  std::unique_ptr<TfrmMDXProgressScreen> progress_screen_;
+  bool initialised_ = false;
+  bool opened_by_command_ = false;
+  bool terminate_requested_ = false;
+};

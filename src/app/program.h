@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/main_window.h"
+
+// What the command line asks for: "hexvane [CUBE_FILE]" or
+// "hexvane --screenshot FILE [CUBE_FILE]".
+struct TProgramArguments {
+  TStartOptions Start;
+  // When set: once the first view is shown, a PNG of the main window is saved here and the
+  // program ends.
+  QString ScreenshotFile;
+  // Empty when the arguments are understood.
+  QString Error;
+};
+
+TProgramArguments ParseProgramArguments(const QStringList& arguments);
+
+// The whole life of the program inside an existing application object: the loading screen,
+// the process-wide objects, the main window, the message loop, and the shutdown in its
+// order. Returns the exit code.
+int RunHexvane(const TProgramArguments& arguments);

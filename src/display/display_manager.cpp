@@ -1,0 +1,722 @@
+#include "display/display_manager.h"
+
+#include <algorithm>
+
+#include "config/ravenel_config.h"
+#include "config/text_utils.h"
+#include "config/user_interface.h"
+#include "display/tellux_view_manager.h"
+#include "metadata/dimension_model.h"
+#include "metadata/hierarchy_naming.h"
+#include "metadata/schema_queries.h"
+
+std::unique_ptr<TDisplayManager> gDisplayManager;
+
+namespace {
+
+constexpr int kChartPointLimit = 200;
+constexpr int kLargeLevel = 500;
+
+void Busy(bool busy) {
+  if (gUserInterface) gUserInterface->SetBusy(busy);
+}
+
+}  // namespace
+
+TDisplayManager::TDisplayManager() {
+  MeasuresPanelExpanded = gConfig && gConfig->ExpandMeasuresOnStartup;
+  calculated_columns_ = std::make_unique<TCalculatedColumns>();
+  CreateViewObjects();
+  connection_ = std::make_unique<TMSOLAPConnection>();
+}
+
+TDisplayManager::~TDisplayManager() {
+  if (is_cube_open_) CloseCube();
+}
+
+void TDisplayManager::CreateViewObjects() {
+  query_builder_ = std::make_unique<TMDXBuilder>(calculated_columns_.get(), this);
+  grid_renderer_ = std::make_unique<TMDXDisplayManager>(*this);
+  if (gConfig) {
+    grid_renderer_->SetColumnHeaderSizing(gConfig->ColsizingMode);
+    grid_renderer_->SetRowHeaderSizing(gConfig->RowsizingMode);
+  }
+  chart_builder_ = std::make_unique<TGraphDisplayManager>();
+}
+
+// ---- Lifecycle and refresh ------------------------------------------------------------
+
+void TDisplayManager::OpenCube(std::unique_ptr<TMSOLAPConnection> connection, TDisplayGrid* grid,
+                               TChartPanel* chart_panel) {
+  Busy(true);
+  try {
+    if (is_cube_open_) CloseCube();
+    SetGrid(grid);
+    SetChartPanel(chart_panel);
+    connection_ = std::move(connection);
+    result_cellset_ = std::make_shared<adomd::Cellset>();
+    result_cellset_->SetActiveConnection(ActiveConnection());
+    const std::shared_ptr<adomd::CubeDef> cube = connection_->GetCubeDef();
+    query_builder_->SetConnectionString(connection_->GetConnectionText());
+    query_builder_->SetCubeName("[" + (cube ? cube->Name() : std::string()) + "]");
+    query_builder_->SetCube(cube);
+    if (grid_renderer_->Grid()) {
+      ShowInitialView();
+      is_cube_open_ = true;
+    }
+  } catch (...) {
+    Busy(false);
+    throw;
+  }
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  Raise(OnCalculatedMeasuresChanged);
+  Busy(false);
+}
+
+void TDisplayManager::ShowInitialView() {
+  const std::shared_ptr<adomd::CubeDef> cube = query_builder_->CubeDef;
+  query_builder_->SetConnectionString(connection_->GetConnectionText());
+  query_builder_->SetCubeName("[" + (cube ? cube->Name() : std::string()) + "]");
+  query_builder_->SetCube(cube);
+  if (query_builder_->Reset()) {
+    RefreshDisplay();
+    Raise(OnInitialView);
+  }
+}
+
+void TDisplayManager::CloseCube() {
+  chart_builder_->Enabled = false;
+  is_cube_open_ = false;
+  ClearMeasures(false);
+  // The windows of these slots are rebuilt for the next cube and register again.
+  for (TNotifyEvent* slot : {&OnMeasuresChanged, &OnFiltersChanged, &OnCalculatedMeasuresChanged,
+                             &OnSingleMeasureModeChanged, &OnMeasureChoicesChanged,
+                             &OnAxisDimensionsChanged, &OnInitialView})
+    *slot = nullptr;
+  // The builder goes before the list it points at.
+  query_builder_.reset();
+  calculated_columns_ = std::make_unique<TCalculatedColumns>();
+  result_cellset_.reset();
+  CreateViewObjects();
+  connection_ = std::make_unique<TMSOLAPConnection>();
+  result_column_count_ = 0;
+}
+
+void TDisplayManager::RefreshDisplay() {
+  if (!result_cellset_) return;
+  Raise(OnQueryStart);
+  Busy(true);
+  try {
+    if (result_cellset_->State() == adomd::Cellset::kStateOpen) result_cellset_->Close();
+    const std::string statement = query_builder_->BuildMDX();
+    result_cellset_->Open(statement, ActiveConnection());
+    if (grid_renderer_->Grid() && is_cube_open_) {
+      grid_renderer_->SetExtraColumnCount(calculated_columns_->Count());
+      grid_renderer_->AssignCellset(result_cellset_);
+      grid_renderer_->Render();
+      result_column_count_ = grid_renderer_->Grid()->ColCount();
+      RenderCalculatedColumns();
+      ClearColumnSelections();
+      grid_renderer_->ApplyLineSizes();
+      RedrawChart();
+    }
+  } catch (...) {
+    Busy(false);
+    Raise(OnQueryEnd);
+    throw;
+  }
+  Busy(false);
+  Raise(OnQueryEnd);
+}
+
+void TDisplayManager::RenderIntoGrid(TDisplayGrid* grid) {
+  TDisplayGrid* previous = grid_renderer_->Grid();
+  grid_renderer_->AssignGrid(grid);
+  try {
+    RefreshDisplay();
+  } catch (...) {
+    grid_renderer_->AssignGrid(previous);
+    throw;
+  }
+  grid_renderer_->AssignGrid(previous);
+}
+
+void TDisplayManager::RedrawChart() {
+  TGraphDisplayManager& chart = *chart_builder_;
+  if (!chart.ChartPanel() || !chart.Enabled) return;
+  std::shared_ptr<adomd::Cellset> source = result_cellset_;
+  if (ChartFromCalculatedColumn)
+    if (TCalculatedColumnBuilder* column = calculated_columns_->FindByCaption(ChartCalculatedColumn)) {
+      chart.Measure = "[Measures].[calc]";
+      source = column->Cellset;
+    }
+  chart.AssignCellset(source);
+  chart.Build();
+  if (chart.PointCount() <= kChartPointLimit) {
+    Raise(OnAxisDimensionsChanged);
+    return;
+  }
+  if (!chart.ShowAllLevel) {
+    if (gUserInterface)
+      gUserInterface->ShowInformation(
+          "You have above the maximum number or display items for the chart. The chart will now "
+          "be disabled.");
+    Raise(OnChartDisabled);
+    return;
+  }
+  const bool drop_all_levels =
+      gUserInterface &&
+      gUserInterface->ConfirmYesNo(
+          "You have exceeded the maximum number for displaying items in the Chart View.  In some "
+          "cases displaying the Chart View without the (All) levels will reduce enough items to "
+          "keep the Chart View displaying. \r\rWould you like to remove the (All) levels?");
+  if (drop_all_levels) {
+    chart.ShowAllLevel = false;
+    Raise(OnShowAllLevelCleared);
+    chart.Build();
+  } else {
+    Raise(OnChartDisabled);
+  }
+}
+
+void TDisplayManager::SetGrid(TDisplayGrid* grid) { grid_renderer_->AssignGrid(grid); }
+
+void TDisplayManager::SetChartPanel(TChartPanel* panel) {
+  chart_builder_->SetChartPanel(panel);
+  if (panel) chart_builder_->Enabled = true;
+  if (chart_builder_->Enabled) {
+    chart_builder_->AssignCellset(result_cellset_);
+    chart_builder_->Build();
+  }
+}
+
+void TDisplayManager::SetChartEnabled(bool enabled) { chart_builder_->Enabled = enabled; }
+
+// ---- Query state ----------------------------------------------------------------------
+
+void TDisplayManager::RefreshAfter(bool as_user_action) {
+  if (as_user_action) RefreshDisplay();
+}
+
+bool TDisplayManager::AddMeasure(const std::string& unique_name, int axis, bool as_user_action) {
+  const bool result = query_builder_->AddMember(unique_name, axis, as_user_action);
+  RefreshAfter(as_user_action);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  return result;
+}
+
+bool TDisplayManager::AddSetToAxis(const std::string& set, int axis, bool as_user_action, int) {
+  const bool result = query_builder_->AddSet(set, axis, as_user_action);
+  RefreshAfter(as_user_action);
+  Raise(OnAxisDimensionsChanged);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  return result;
+}
+
+bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, int axis) {
+  const bool result = query_builder_->InsertMembers(members, -1, axis);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  return result;
+}
+
+bool TDisplayManager::AddFilterMember(const std::string& unique_name, bool as_user_action) {
+  const bool result = query_builder_->AddFilterMember(unique_name, as_user_action);
+  RefreshAfter(as_user_action);
+  return result;
+}
+
+void TDisplayManager::RemoveFromAxes(const std::string& unique_name, bool as_user_action,
+                                     bool reset_time_periods) {
+  query_builder_->RemoveDimension(unique_name, as_user_action, reset_time_periods);
+  RefreshAfter(as_user_action);
+  if (chart_builder_->Enabled && !chart_builder_->GroupBy.empty()) {
+    chart_builder_->GroupBy.clear();
+    Raise(OnAxisDimensionsChanged);
+    RedrawChart();
+  }
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+}
+
+void TDisplayManager::RemoveFilter(const std::string& entry, bool as_user_action) {
+  query_builder_->RemoveFilterHierarchy(entry, as_user_action);
+  RefreshAfter(as_user_action);
+  if (chart_builder_->Enabled) Raise(OnAxisDimensionsChanged);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+}
+
+void TDisplayManager::RemoveMeasure(const std::string& unique_name, bool as_user_action) {
+  query_builder_->RemoveMeasure(unique_name, as_user_action);
+  RefreshAfter(as_user_action);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+}
+
+bool TDisplayManager::RemoveAllMeasures() {
+  const TEntryList measures = query_builder_->MeasuresMembers;
+  for (auto measure = measures.rbegin(); measure != measures.rend(); ++measure)
+    query_builder_->RemoveMeasure(*measure, false);
+  return true;
+}
+
+bool TDisplayManager::ShowCalculatedMeasure(std::shared_ptr<TCalculatedMeasure> measure) {
+  SyncBuilderState();
+  const bool result = query_builder_->AddCalculatedMeasure(std::move(measure));
+  RefreshDisplay();
+  Raise(OnQueryStateChanged);
+  return result;
+}
+
+bool TDisplayManager::HideCalculatedMeasure(const TCalculatedMeasure& measure) {
+  SyncBuilderState();
+  const bool result = query_builder_->HideCalculatedMeasure(measure);
+  RefreshDisplay();
+  Raise(OnQueryStateChanged);
+  return result;
+}
+
+void TDisplayManager::ClearMeasures(bool refresh) {
+  query_builder_->CalcuatedMeasureList.Clear();
+  query_builder_->MeasuresMembers.clear();
+  if (refresh) RefreshDisplay();
+}
+
+bool TDisplayManager::Drill(const std::string& unique_name) {
+  SyncBuilderState();
+  const bool result = query_builder_->ToggleExpand(unique_name);
+  RefreshDisplay();
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  return result;
+}
+
+void TDisplayManager::MoveDimension(const std::string& entry, int axis, bool as_user_action,
+                                    int group_position) {
+  SyncBuilderState();
+  query_builder_->MoveDimension(entry, axis, group_position, as_user_action);
+  RefreshDisplay();
+  Raise(OnFiltersChanged);
+}
+
+void TDisplayManager::RemoveRelativeTimeSet(const std::string& hierarchy) {
+  query_builder_->RemoveTimeMembers(hierarchy);
+}
+
+void TDisplayManager::RemoveEntry(const std::string& entry) {
+  SaveUndoState();
+  query_builder_->RemoveEntry(entry);
+}
+
+void TDisplayManager::SyncBuilderState() {
+  query_builder_->SetCalculatedColumns(calculated_columns_.get());
+  query_builder_->ZeroSuppression = zero_suppression_;
+}
+
+void TDisplayManager::SaveUndoState() {
+  SyncBuilderState();
+  query_builder_->SaveUndoState();
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+}
+
+bool TDisplayManager::Flip() {
+  SyncBuilderState();
+  const bool swapped = query_builder_->SwapRowsAndColumns();
+  if (swapped) {
+    RefreshDisplay();
+    chart_builder_->GroupBy.clear();
+    Raise(OnAxisDimensionsChanged);
+  }
+  return swapped;
+}
+
+void TDisplayManager::EmptyView() {
+  if (!is_cube_open_) return;
+  if (result_cellset_->State() == adomd::Cellset::kStateOpen) result_cellset_->Close();
+  SyncBuilderState();
+  query_builder_->ClearAxes();
+  RefreshDisplay();
+  Raise(OnAxisDimensionsChanged);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  Raise(OnCalculatedMeasuresChanged);
+}
+
+void TDisplayManager::ResetView() {
+  calculated_columns_->Clear();
+  query_builder_->CalcuatedMeasureList.SetAllDisplayed(false);
+  SyncBuilderState();
+  ShowInitialView();
+  Raise(OnMeasuresChanged);
+  Raise(OnFiltersChanged);
+  Raise(OnCalculatedMeasuresChanged);
+  Raise(OnAxisDimensionsChanged);
+  Raise(OnMeasureChoicesChanged);
+}
+
+bool TDisplayManager::Undo() {
+  SyncBuilderState();
+  const bool result = query_builder_->Undo();
+  AfterUndoOrRedo();
+  return result;
+}
+
+bool TDisplayManager::Redo() {
+  SyncBuilderState();
+  const bool result = query_builder_->Redo();
+  AfterUndoOrRedo();
+  return result;
+}
+
+void TDisplayManager::AfterUndoOrRedo() {
+  // The builder restored the calculated columns into the list it shares with us.
+  zero_suppression_ = query_builder_->ZeroSuppression;
+  RefreshDisplay();
+  Raise(OnMeasuresChanged);
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  Raise(OnCalculatedMeasuresChanged);
+  Raise(OnMeasureChoicesChanged);
+  if (single_measure_mode_ && !query_builder_->MeasuresMembers.empty()) SetSingleMeasureMode(false);
+  RefreshDisplay();
+}
+
+bool TDisplayManager::CanUndo() const { return query_builder_->CanUndo(); }
+
+bool TDisplayManager::CanRedo() const { return query_builder_->CanRedo(); }
+
+void TDisplayManager::ClearUndoRedo() {
+  query_builder_->ClearHistory();
+  Raise(OnQueryStateChanged);
+  Raise(OnFiltersChanged);
+  Raise(OnCalculatedMeasuresChanged);
+}
+
+void TDisplayManager::SetZeroSuppression(bool on) {
+  if (on == zero_suppression_) return;
+  SaveUndoState();
+  zero_suppression_ = on;
+  query_builder_->ZeroSuppression = on;
+}
+
+void TDisplayManager::SetSingleMeasureMode(bool on) {
+  single_measure_mode_ = on;
+  if (on) {
+    SaveUndoState();
+    const TEntryList measures = query_builder_->MeasuresMembers;
+    for (size_t i = measures.size(); i-- > 1;) query_builder_->RemoveMeasure(measures[i], false);
+    Raise(OnMeasuresChanged);
+    Raise(OnMeasureChoicesChanged);
+    RefreshDisplay();
+  }
+  Raise(OnSingleMeasureModeChanged);
+  Raise(OnMainSingleMeasureModeChanged);
+}
+
+void TDisplayManager::SetColumnHeaderSizing(uint8_t mode) {
+  grid_renderer_->SetColumnHeaderSizing(mode);
+}
+
+void TDisplayManager::SetRowHeaderSizing(uint8_t mode) { grid_renderer_->SetRowHeaderSizing(mode); }
+
+// ---- Views --------------------------------------------------------------------------------
+
+std::unique_ptr<TTelluxViewManager> TDisplayManager::CreateViewManager() const {
+  auto view = std::make_unique<TTelluxViewManager>();
+  const TMDXBuilder& builder = *query_builder_;
+  view->CubeName = builder.CubeName;
+  view->ZeroSuppression = zero_suppression_;
+  view->Columns = builder.ColMembers;
+  view->Filters = builder.FilterMembers;
+  view->Measures = builder.MeasuresMembers;
+  view->Rows = builder.RowMembers;
+  view->CalculatedMeasures.CopyFrom(builder.CalcuatedMeasureList);
+  view->CalculatedColumns.CopyFrom(*calculated_columns_);
+  view->RelativeTimeSets.CopyFrom(builder.CurrentTimeMDXBuilderList);
+  return view;
+}
+
+bool TDisplayManager::SaveView(const std::string& file_name, bool confirm) {
+  const bool saved = CreateViewManager()->Save(file_name);
+  if (saved && confirm && gUserInterface) gUserInterface->ShowInformation("View saved successfully.");
+  return saved;
+}
+
+bool TDisplayManager::OpenView(const std::string& file_name) {
+  TTelluxViewManager view;
+  if (!view.Load(file_name,
+                 [this](const std::string& name) { return FindDimensionByName(name); }))
+    return false;
+  if (view.CubeName != query_builder_->CubeName) {
+    if (gUserInterface)
+      gUserInterface->ShowError(
+          "The View you are trying to open was created for a different cube than the one you "
+          "currently have open.");
+    // Refused: nothing of the current view changes, and the caller learns it did not open.
+    return false;
+  }
+  ResetView();
+  TMDXBuilder& builder = *query_builder_;
+  builder.SetCubeName(view.CubeName);
+  SetZeroSuppression(view.ZeroSuppression);
+  builder.ColMembers = view.Columns;
+  builder.FilterMembers = view.Filters;
+  builder.MeasuresMembers = view.Measures;
+  builder.RowMembers = view.Rows;
+  builder.CalcuatedMeasureList.CopyFrom(view.CalculatedMeasures);
+  calculated_columns_->CopyFrom(view.CalculatedColumns);
+  builder.CurrentTimeMDXBuilderList.CopyFrom(view.RelativeTimeSets);
+  builder.Changed = true;
+  SyncBuilderState();
+  for (int i = 0; i < calculated_columns_->Count(); ++i) {
+    calculated_columns_->Item(i).Grid = Grid();
+    calculated_columns_->Item(i).ConnectionString = builder.ConnectionString;
+  }
+  RefreshDisplay();
+  Raise(OnFiltersChanged);
+  Raise(OnMeasureChoicesChanged);
+  Raise(OnMeasuresChanged);
+  Raise(OnCalculatedMeasuresChanged);
+  RefreshDisplay();
+  return true;
+}
+
+// ---- Questions ----------------------------------------------------------------------------
+
+std::shared_ptr<adomd::Connection> TDisplayManager::ActiveConnection() const {
+  return connection_ ? connection_->GetActiveConnection() : nullptr;
+}
+
+std::shared_ptr<adomd::CubeDef> TDisplayManager::CurrentCubeDef() const {
+  return connection_ && connection_->Active ? connection_->GetCubeDef() : nullptr;
+}
+
+std::string TDisplayManager::CubeCaption() const {
+  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
+  std::string caption = cube ? cube->Name() : std::string();
+  std::replace(caption.begin(), caption.end(), '_', ' ');
+  return caption;
+}
+
+std::shared_ptr<adomd::Dimension> TDisplayManager::FindDimensionByName(
+    const std::string& name) const {
+  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
+  if (!cube) return nullptr;
+  const std::string wanted = Trim(name);
+  const std::shared_ptr<adomd::Dimensions> dimensions = cube->GetDimensions();
+  for (int i = 0; i < dimensions->Count(); ++i)
+    if (dimensions->Item(i)->Name() == wanted) return dimensions->Item(i);
+  return nullptr;
+}
+
+std::shared_ptr<adomd::Dimension> TDisplayManager::FindDimensionByUniqueName(
+    const std::string& name) const {
+  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
+  if (!cube) return nullptr;
+  const std::string wanted = Trim(name);
+  const std::shared_ptr<adomd::Dimensions> dimensions = cube->GetDimensions();
+  for (int i = 0; i < dimensions->Count(); ++i)
+    if (dimensions->Item(i)->UniqueName() == wanted) return dimensions->Item(i);
+  return nullptr;
+}
+
+std::string TDisplayManager::DimensionNameOf(const std::string& unique_name) {
+  const size_t open = unique_name.find('[');
+  const size_t close = unique_name.find(']', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return unique_name.substr(open + 1, close - open - 1);
+}
+
+std::string TDisplayManager::DimensionKeyOf(const std::string& unique_name) {
+  const size_t open = unique_name.find('[');
+  const size_t close = unique_name.find(']', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || close == std::string::npos) return {};
+  return unique_name.substr(open, close - open + 1);
+}
+
+std::string TDisplayManager::HierarchyOf(const std::string& dimension_key,
+                                         const std::string& unique_name) {
+  return ::HierarchyOf(query_builder_->CubeDef, dimension_key, unique_name);
+}
+
+std::string TDisplayManager::HierarchyCaptionOf(const std::string& dimension_key,
+                                                const std::string& unique_name) {
+  return ::HierarchyCaptionOf(query_builder_->CubeDef, dimension_key, unique_name);
+}
+
+std::string TDisplayManager::HierarchyKeyOf(const std::string& unique_name) const {
+  return ::HierarchyKeyOf(unique_name).value_or("");
+}
+
+int TDisplayManager::HierarchyCardinality(const std::string& hierarchy_unique_name) const {
+  const std::shared_ptr<adomd::Dimension> dimension =
+      FindDimensionByUniqueName(DimensionKeyOf(hierarchy_unique_name));
+  if (!dimension) return 0;
+  const std::shared_ptr<adomd::Hierarchies> hierarchies = dimension->GetHierarchies();
+  for (int i = 0; i < hierarchies->Count(); ++i)
+    if (hierarchies->Item(i)->UniqueName() == hierarchy_unique_name)
+      return ReadHierarchyCardinality(hierarchies->Item(i));
+  return 0;
+}
+
+bool TDisplayManager::IsLargeSecondLevel(const TDimensionObject& payload) {
+  if (!payload.Dimension) return false;
+  const std::string hierarchy = HierarchyOf(DimensionKeyOf(payload.UniqueName), payload.UniqueName);
+  const std::shared_ptr<adomd::Hierarchies> hierarchies = payload.Dimension->GetHierarchies();
+  for (int i = 0; i < hierarchies->Count(); ++i) {
+    if (hierarchies->Item(i)->UniqueName() != hierarchy) continue;
+    const std::shared_ptr<adomd::Levels> levels = hierarchies->Item(i)->GetLevels();
+    return levels->Count() == 2 && ReadLevelCardinality(levels->Item(1)) > kLargeLevel;
+  }
+  return false;
+}
+
+int TDisplayManager::AxisOfHierarchy(const std::string& unique_name, int& axis) {
+  if (!result_cellset_ || result_cellset_->State() != adomd::Cellset::kStateOpen) return -1;
+  const std::string wanted = HierarchyOf(DimensionKeyOf(unique_name), unique_name);
+  const std::shared_ptr<adomd::Axes> axes = result_cellset_->GetAxes();
+  for (int a = 0; a < std::min(axes->Count(), 2); ++a) {
+    const std::shared_ptr<adomd::Axis> result_axis = axes->Item(a);
+    if (result_axis->GetPositions()->Count() == 0) continue;
+    const std::shared_ptr<adomd::Members> members =
+        result_axis->GetPositions()->Item(0)->GetMembers();
+    for (int m = 0; m < members->Count(); ++m) {
+      const std::string member = members->Item(m)->UniqueName();
+      if (HierarchyOf(DimensionKeyOf(member), member) == wanted) {
+        axis = a;
+        return m;
+      }
+    }
+  }
+  return -1;
+}
+
+std::unique_ptr<TDimension> TDisplayManager::GetDimensionWithSelection(const std::string& name) {
+  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
+  if (!cube) return nullptr;
+  std::unique_ptr<TDimension> model = FindDimensionByName(name)
+                                          ? BuildDimensionModel(cube, name)
+                                          : BuildHierarchyModel(cube, name);
+  if (!model) return nullptr;
+  const std::vector<std::string> shown = SelectedMembersOf(name.find('[') == std::string::npos
+                                                               ? "[" + name + "]"
+                                                               : name);
+  for (const std::unique_ptr<TDimensionMember>& member : model->Members)
+    if (std::find(shown.begin(), shown.end(), member->UniqueName) != shown.end() &&
+        !IsCalculatedMeasure(member->UniqueName))
+      member->Selected = true;
+  return model;
+}
+
+std::vector<std::string> TDisplayManager::SelectedMembersOf(const std::string& unique_name) const {
+  return query_builder_->GetDimensionMembers(DimensionNameOf(unique_name));
+}
+
+int TDisplayManager::AxisOfDimensionName(const std::string& name) const {
+  return query_builder_->GetAxisOf("[" + name + "]");
+}
+
+const std::vector<std::string>& TDisplayManager::FilterEntries() const {
+  return query_builder_->FilterMembers;
+}
+
+TCalcuatedMeasureList& TDisplayManager::CalculatedMeasures() {
+  return query_builder_->CalcuatedMeasureList;
+}
+
+TCurrentTimeMDXBuilderList& TDisplayManager::RelativeTimeBuilders() {
+  return query_builder_->CurrentTimeMDXBuilderList;
+}
+
+int TDisplayManager::SelectedMeasureCount() const {
+  return static_cast<int>(query_builder_->MeasuresMembers.size());
+}
+
+bool TDisplayManager::IsCalculatedMeasure(const std::string& unique_name) const {
+  const TCalcuatedMeasureList& measures = query_builder_->CalcuatedMeasureList;
+  for (int i = 0; i < measures.Count(); ++i)
+    if ("[Measures].[" + measures.Items(i)->MemberName + "]" == unique_name) return true;
+  return false;
+}
+
+bool TDisplayManager::IsMeasureShown(const std::string& name) const {
+  const TEntryList& measures = query_builder_->MeasuresMembers;
+  if (std::find(measures.begin(), measures.end(), "[Measures].[" + name + "]") != measures.end())
+    return true;
+  const TCalcuatedMeasureList& calculated = query_builder_->CalcuatedMeasureList;
+  for (int i = 0; i < calculated.Count(); ++i)
+    if (calculated.Items(i)->MemberName == name) return true;
+  return false;
+}
+
+std::string TDisplayManager::CurrentMdx() const { return query_builder_->MDX; }
+
+std::string TDisplayManager::DescribeView() const { return query_builder_->GetViewDescription(); }
+
+TDisplayGrid* TDisplayManager::Grid() const { return grid_renderer_->Grid(); }
+
+std::string TDisplayManager::CellIdentity(int col, int row) const {
+  return grid_renderer_ ? grid_renderer_->CellIdentity(col, row) : "-1";
+}
+
+bool TDisplayManager::IsHierarchyLabel(const std::string& identity) {
+  return !identity.empty() && identity != "d" &&
+         HierarchyOf(DimensionKeyOf(identity), identity) == identity;
+}
+
+bool TDisplayManager::IsDrillThroughEnabled() const {
+  if (!connection_ || !connection_->GetConnectionString()) return false;
+  if (connection_->GetConnectionString()->ConnectionType == ctLocalCube) return false;
+  return IsDrillthroughEnabled(CurrentCubeDef());
+}
+
+bool TDisplayManager::CheckLocalCubeFilters() {
+  if (!connection_ || !connection_->GetConnectionString()) return false;
+  if (connection_->GetConnectionString()->ConnectionType != ctLocalCube) return true;
+  const TEntryList& filters = query_builder_->FilterMembers;
+  for (size_t i = 1; i < filters.size(); ++i) {
+    if (DimensionNameOf(filters[i]) != DimensionNameOf(filters[i - 1])) continue;
+    if (gUserInterface)
+      gUserInterface->ShowError(
+          "Due to limitations with the cube copy functionality while using local cubes. When "
+          "using filters you can only have one member selected for each dimension. \rPlease "
+          "modifiy your current filter before slicing your cube.");
+    return false;
+  }
+  return true;
+}
+
+// ---- Chart pass-throughs --------------------------------------------------------------
+
+void TDisplayManager::SetChartColumn(int grid_col) {
+  chart_builder_->SelectedColumn = grid_renderer_->ColumnPositionAt(grid_col);
+}
+
+void TDisplayManager::SetChartRow(int grid_row) {
+  chart_builder_->SelectedRow = grid_renderer_->RowPositionAt(grid_row);
+}
+
+void TDisplayManager::SetChartGroupBy(const std::string& group_by) {
+  chart_builder_->GroupBy = group_by;
+}
+
+void TDisplayManager::SetChartMarksStyle(int style) { chart_builder_->MarksStyle = style; }
+
+void TDisplayManager::SetChartMeasure(const std::string& measure) {
+  chart_builder_->Measure = ChartFromCalculatedColumn ? "[Measures].[calc]" : measure;
+}
+
+void TDisplayManager::SetChartOrientation(int orientation) {
+  chart_builder_->Orientation = orientation;
+}
+
+void TDisplayManager::SetChartFilterByMeasure(bool on) { chart_builder_->FilterByMeasure = on; }
+
+void TDisplayManager::SetChartShowAllLevel(bool on) { chart_builder_->ShowAllLevel = on; }
+
+void TDisplayManager::SetChartKind(int kind) { chart_builder_->Kind = kind; }

@@ -1,0 +1,44 @@
+#include "forms/mdx_progress_screen.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+constexpr int kClientWidth = 374;
+constexpr int kClientHeight = 33;
+}  // namespace
+
+TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                         Qt::CustomizeWindowHint) {
+  setWindowTitle("Loading ...");
+  setFixedSize(kClientWidth, kClientHeight);
+  prStatus = new QProgressBar(this);
+  prStatus->setObjectName("prStatus");
+  prStatus->setRange(0, kMaximum);
+  prStatus->setValue(0);
+  prStatus->setTextVisible(false);
+  prStatus->setGeometry(8, 8, kClientWidth - 16, kClientHeight - 16);
+  tiTimer = new QTimer(this);
+  tiTimer->setInterval(kIntervalMs);
+  connect(tiTimer, &QTimer::timeout, this, [this] { tiTimerTimer(); });
+  tiTimer->start();
+}
+
+void TfrmMDXProgressScreen::tiTimerTimer() {
+  int next = prStatus->value() + kStep;
+  if (next >= kMaximum) next = 0;
+  prStatus->setValue(next);
+  QApplication::processEvents();
+}
+
+void TfrmMDXProgressScreen::showEvent(QShowEvent* event) {
+  const QWidget* owner = parentWidget();
+  const QRect area = owner ? owner->window()->geometry()
+                     : QGuiApplication::primaryScreen()
+                         ? QGuiApplication::primaryScreen()->availableGeometry()
+                         : QRect();
+  if (area.isValid()) move(area.center() - rect().center());
+  QWidget::showEvent(event);
+}

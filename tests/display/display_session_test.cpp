@@ -1,0 +1,258 @@
+// A browse session on the sample cube driven the way a user drives the program, with the
+// rendered grid checked at every step.
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "config/ini_file.h"
+#include "display/calculation_commands.h"
+#include "display/display_manager.h"
+#include "sample_cube_connection.h"
+#include "support/program_folder.h"
+#include "support/scripted_user_interface.h"
+
+namespace {
+
+class DisplaySession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto prompts = std::make_unique<ScriptedUserInterface>();
+    prompts_ = prompts.get();
+    InitGlobals(std::move(prompts));
+    gDisplayManager->OnQueryStart = [this](void*) { ++queries_; };
+  }
+  void TearDown() override { FreeGlobals(); }
+
+  TDisplayManager& Display() { return *gDisplayManager; }
+  std::string Texts() const { return grid_.DumpText(); }
+  std::string Identities() const {
+    return grid_.DumpText([](int c, int r) { return gDisplayManager->CellIdentity(c, r); });
+  }
+  void Select(std::initializer_list<int> cols) {
+    grid_.ClearColSelect();
+    for (const int col : cols) grid_.SetColSelected(col, true);
+  }
+
+  TestProgramFolder folder_;
+  ScriptedUserInterface* prompts_ = nullptr;
+  TDisplayGrid grid_;
+  int queries_ = 0;
+};
+
+TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
+  Display().RefreshDisplay();
+  EXPECT_EQ(queries_, 0) << "nothing runs before a cube is open";
+  Display().EmptyView();
+
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  ASSERT_TRUE(Display().IsCubeOpen());
+  EXPECT_EQ(queries_, 1) << "the initial view runs once";
+  EXPECT_EQ(grid_.Text(1, 0), "") << "and is shown from the next refresh on";
+  Display().RefreshDisplay();
+  EXPECT_EQ(Identities(),
+            "grid 2x6, fixed 1 cols 2 rows\n"
+            "                                 | Measures     {[Measures]}\n"
+            "Calendar     {[Time].[Calendar]} | Unit Sales{[Measures].[Unit Sales]}\n"
+            "----------------------------------------------------------------------\n"
+            "2023{[Time].[Calendar].[2023]}   | 84,254.00{d}\n"
+            "2024{[Time].[Calendar].[2024]}   | 84,485.00{d}\n"
+            "2025{[Time].[Calendar].[2025]}   | 83,546.00{d}\n"
+            "2026{[Time].[Calendar].[2026]}   | 0{d}\n");
+  // The grid after each action that records one undo state, oldest first.
+  std::vector<std::string> states{Texts()};
+  auto record = [&] { states.push_back(Texts()); };
+
+  Display().AddSetToAxis("[Time].[Calendar].Levels(0).members", 2, true);
+  record();
+  Display().AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", 1, true);
+  record();
+  EXPECT_EQ(Identities(),
+            "grid 5x6, fixed 1 cols 3 rows\n"
+            "                           | Calendar     {[Time].[Calendar]}      Measures     {[Measures]}\n"
+            "                           | 2023{[Time].[Calendar].[2023]}        2024{[Time].[Calendar].[2024]}   2025{[Time].[Calendar].[2025]}   2026{[Time].[Calendar].[2026]}\n"
+            "Store     {[Store]}        | Unit Sales{[Measures].[Unit Sales]}   {[Measures].[Unit Sales]}        {[Measures].[Unit Sales]}        {[Measures].[Unit Sales]}\n"
+            "-------------------------------------------------------------------------------------------------------------------------------------------------------------------\n"
+            "  Canada{[Store].[Canada]} | 19,797.00{d}                          20,080.00{d}                     19,629.00{d}                     0{d}\n"
+            "  Mexico{[Store].[Mexico]} | 20,821.00{d}                          20,736.00{d}                     20,773.00{d}                     0{d}\n"
+            "  USA{[Store].[USA]}       | 43,636.00{d}                          43,669.00{d}                     43,144.00{d}                     0{d}\n");
+
+  Display().Drill("[Store].[USA]");
+  record();
+  EXPECT_EQ(grid_.RowCount(), 14);
+  EXPECT_EQ(grid_.Text(0, 6), "    CA");
+  EXPECT_EQ(Display().CellIdentity(0, 6), "[Store].[USA].[CA]");
+  Display().Drill("[Store].[USA]");
+  record();
+  EXPECT_EQ(states.back(), states[2]) << "collapsed again";
+
+  Display().AddFilterMember("[Product].[Drink]", true);
+  record();
+  Display().AddFilterMember("[Product].[Food]", true);
+  record();
+  EXPECT_EQ(Display().FilterEntries(),
+            (std::vector<std::string>{"[Product].[Drink]", "[Product].[Food]"}));
+  EXPECT_EQ(grid_.Text(1, 3), "16,286.00");
+
+  Display().AddMeasure("[Measures].[Store Sales]", 4, true);
+  record();
+  EXPECT_EQ(grid_.ColCount(), 9);
+  EXPECT_EQ(grid_.Text(2, 2), "Store Sales");
+  EXPECT_EQ(grid_.Text(2, 1), "") << "the year is shown once over its two measures";
+  EXPECT_EQ(Display().CellIdentity(2, 1), "[Time].[Calendar].[2023]");
+  int mode_events = 0;
+  Display().OnMainSingleMeasureModeChanged = [&](void*) { ++mode_events; };
+  Display().SetSingleMeasureMode(true);
+  record();
+  EXPECT_EQ(grid_.ColCount(), 5);
+  Display().SetSingleMeasureMode(false);  // records nothing; the measure stays off
+  EXPECT_EQ(mode_events, 2);
+
+  Display().Drill("[Store].[USA]");
+  record();
+  Select({1, 2});
+  ASSERT_TRUE(AddGrowthColumn(Display(), false));
+  record();
+  Select({2});
+  ASSERT_TRUE(AddPercentOfDisplayColumn(Display()));
+  record();
+  Select({3});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  record();
+  EXPECT_EQ(Texts(),
+            "grid 8x14, fixed 1 cols 3 rows\n"
+            "           | Calendar        Measures                           Growth(2023, 2024)   Unit Sales 2024 as %   Rank Unit Sales 2025\n"
+            "           | 2023            2024            2025        2026\n"
+            "Store      | Unit Sales\n"
+            "--------------------------------------------------------------------------------------------------------------------------------\n"
+            "  USA      | 35,690.00       35,702.00       35,325.00   0      12                   34.11%                 1\n"
+            "  Mexico   | 16,751.00       16,978.00       17,204.00   0      227                  16.22%                 2\n"
+            "  Canada   | 16,286.00       16,298.00       15,975.00   0      12                   15.57%                 3\n"
+            "    OR     | 5,500.00        5,558.00        5,467.00    0      58                   5.31%                  4\n"
+            "    IL     | 5,125.00        5,106.00        4,936.00    0      -19                  4.88%                  5\n"
+            "    FL     | 4,450.00        4,618.00        4,615.00    0      168                  4.41%                  6\n"
+            "    CO     | 4,455.00        4,439.00        4,457.00    0      -16                  4.24%                  7\n"
+            "    WA     | 4,402.00        4,281.00        4,436.00    0      -121                 4.09%                  8\n"
+            "    CA     | 4,496.00        4,627.00        4,331.00    0      131                  4.42%                  9\n"
+            "    NY     | 3,714.00        3,570.00        3,619.00    0      -144                 3.41%                  10\n"
+            "    TX     | 3,548.00        3,503.00        3,464.00    0      -45                  3.35%                  11\n");
+  EXPECT_EQ(Display().CellIdentity(0, 3), "[Store].[USA]");
+
+  Display().SetZeroSuppression(true);
+  Display().RefreshDisplay();
+  record();
+  EXPECT_EQ(grid_.ColCount(), 7) << "2026 has no sales";
+  EXPECT_EQ(grid_.Text(4, 1), "");
+
+  // Undo walks back through every state, and the initial view's own.
+  for (size_t i = states.size() - 1; i-- > 0;) {
+    ASSERT_TRUE(Display().CanUndo());
+    Display().Undo();
+    EXPECT_EQ(Texts(), states[i]) << "undo to state " << i;
+  }
+  EXPECT_FALSE(Display().ZeroSuppression());
+  ASSERT_TRUE(Display().CanUndo());
+  Display().Undo();
+  EXPECT_EQ(Texts(), states[0]);
+  EXPECT_FALSE(Display().CanUndo());
+  Display().Redo();
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_TRUE(Display().CanRedo());
+    Display().Redo();
+    EXPECT_EQ(Texts(), states[i]) << "redo to state " << i;
+  }
+  EXPECT_FALSE(Display().CanRedo());
+  EXPECT_TRUE(Display().ZeroSuppression());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 3);
+
+  const std::string view = folder_.File("session.TelluxView");
+  ASSERT_TRUE(Display().SaveView(view, true));
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Information).back(),
+            "View saved successfully.");
+
+  // Opening the cube again closes it first: nothing of the view survives.
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_EQ(Display().FilterEntries().size(), 0u);
+  EXPECT_TRUE(Display().OnQueryStart) << "the main window's slots stay";
+  Display().ClearUndoRedo();
+  EXPECT_TRUE(Display().ZeroSuppression()) << "zero suppression stays with the program";
+  Display().SetZeroSuppression(false);
+  Display().RefreshDisplay();
+  EXPECT_EQ(Texts(), states[0]);
+
+  ASSERT_TRUE(Display().OpenView(view));
+  EXPECT_EQ(Texts(), states.back());
+  EXPECT_TRUE(Display().ZeroSuppression());
+
+  TIniFile other(view);
+  other.WriteString("View", "CubeName", "[Budget]");
+  other.UpdateFile();
+  Display().Undo();
+  const std::string before = Texts();
+  EXPECT_FALSE(Display().OpenView(view));
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
+            "The View you are trying to open was created for a different cube than the one you "
+            "currently have open.");
+  EXPECT_EQ(Texts(), before);
+
+  Display().CloseCube();
+  EXPECT_FALSE(Display().IsCubeOpen());
+  EXPECT_FALSE(Display().CanUndo());
+  EXPECT_FALSE(Display().OnFiltersChanged);
+  const int queries = queries_;
+  Display().RefreshDisplay();
+  EXPECT_EQ(queries_, queries) << "a closed cube runs nothing";
+}
+
+TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  Display().AddFilterMember("[Product].[Drink]", false);
+  Display().AddFilterMember("[Store].[USA]", false);
+  EXPECT_TRUE(Display().CheckLocalCubeFilters());
+  Display().AddFilterMember("[Store].[Canada]", false);
+  EXPECT_FALSE(Display().CheckLocalCubeFilters());
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back().substr(0, 60),
+            "Due to limitations with the cube copy functionality while us");
+  EXPECT_FALSE(Display().IsDrillThroughEnabled()) << "not for a local cube file";
+}
+
+TEST_F(DisplaySession, QuestionsAboutTheCubeAndTheQuery) {
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  Display().RefreshDisplay();
+  EXPECT_EQ(Display().CubeCaption(), "Sales");
+  EXPECT_EQ(Display().FindDimensionByName(" Store ")->UniqueName(), "[Store]");
+  EXPECT_EQ(Display().FindDimensionByUniqueName("[Time]")->Name(), "Time");
+  EXPECT_EQ(Display().FindDimensionByName("store"), nullptr);
+  EXPECT_EQ(TDisplayManager::DimensionNameOf("[Store].[USA]"), "Store");
+  EXPECT_EQ(TDisplayManager::DimensionKeyOf("[Store].[USA]"), "[Store]");
+  EXPECT_EQ(TDisplayManager::DimensionKeyOf("Store"), "");
+  EXPECT_TRUE(Display().IsHierarchyLabel(Display().CellIdentity(0, 1)));
+  EXPECT_FALSE(Display().IsHierarchyLabel(Display().CellIdentity(0, 2)));
+  EXPECT_TRUE(TDisplayManager::IsDataCell(Display().CellIdentity(1, 2)));
+  EXPECT_GT(Display().HierarchyCardinality("[Store]"), 10);
+  EXPECT_EQ(Display().HierarchyCardinality("[Nowhere]"), 0);
+  int axis = -1;
+  EXPECT_EQ(Display().AxisOfHierarchy("[Time].[Calendar].[2024]", axis), 0);
+  EXPECT_EQ(axis, 1);
+  EXPECT_EQ(Display().AxisOfHierarchy("[Store].[USA]", axis), -1);
+  EXPECT_EQ(Display().AxisOfDimensionName("Time"), 1);
+  EXPECT_TRUE(Display().IsMeasureShown("Unit Sales"));
+  EXPECT_FALSE(Display().IsMeasureShown("Store Sales"));
+  EXPECT_EQ(Display().SelectedMeasureCount(), 1);
+  const std::unique_ptr<TDimension> time = Display().GetDimensionWithSelection("Time");
+  ASSERT_TRUE(time);
+  int shown = 0;
+  for (const auto& member : time->Members) shown += member->Selected;
+  EXPECT_EQ(shown, 4) << "the four years on rows";
+  EXPECT_NE(Display().DescribeView().find("In Rows you are currently viewing:"),
+            std::string::npos);
+  EXPECT_EQ(Display().CellIdentity(-1, 0), "-1");
+
+  // The chart's choices pass through while it is disabled.
+  Display().SetChartColumn(1);
+  Display().SetChartRow(4);
+  EXPECT_EQ(Display().ChartSelectedColumn(), 0);
+  EXPECT_EQ(Display().ChartSelectedRow(), 2);
+  EXPECT_FALSE(Display().ChartEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Calculated columns in the grid: placing them, computing them on the engine and in the
+// grid, and the questions about the selected columns.
+#include <gtest/gtest.h>
+
+#include "app/globals.h"
+#include "display/calculation_commands.h"
+#include "display/display_manager.h"
+#include "depth_cube.h"
+#include "sample_cube_connection.h"
+#include "support/program_folder.h"
+#include "support/scripted_user_interface.h"
+
+namespace {
+
+const std::string kA = "[Place].[A].[A]";
+const std::string kR18 = "[Place].[B].[ABCDEFGHIJKLMNOPQR]";
+const std::string kQ17 = "[Place].[C].[ABCDEFGHIJKLMNOPQ]";
+const std::string kX = "[Place].[D].[X]";
+const std::string kY = "[Place].[E].[Y]";
+const std::string kZ = "[Place].[F].[Z]";
+
+class GridColumns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto prompts = std::make_unique<ScriptedUserInterface>();
+    prompts_ = prompts.get();
+    InitGlobals(std::move(prompts));
+    gDisplayManager->OpenCube(OpenCubeFile(BuildDepthCube(folder_.Path()), "Depth"), &grid_);
+  }
+  void TearDown() override { FreeGlobals(); }
+
+  TDisplayManager& Display() { return *gDisplayManager; }
+  // Rows of those places, Amount on the columns (crossed with the kinds when given).
+  void Show(const std::vector<std::string>& places, const std::vector<std::string>& kinds = {}) {
+    Display().RemoveFromAxes("[Place]", false, false);
+    Display().RemoveFromAxes("[Kind]", false, false);
+    Display().SetAxisMembers(places, 1);
+    if (!kinds.empty()) Display().SetAxisMembers(kinds, 2);
+    Display().RefreshDisplay();
+  }
+  void Select(std::initializer_list<int> cols) {
+    grid_.ClearColSelect();
+    for (const int col : cols) grid_.SetColSelected(col, true);
+  }
+  std::string Texts() const { return grid_.DumpText(); }
+  std::string Column(int col) const {
+    std::string text;
+    for (int row = grid_.FixedRows(); row < grid_.RowCount(); ++row)
+      text += (text.empty() ? "" : " ") + grid_.Text(col, row);
+    return text;
+  }
+
+  TestProgramFolder folder_;
+  ScriptedUserInterface* prompts_ = nullptr;
+  TDisplayGrid grid_;
+};
+
+TEST_F(GridColumns, RankOrdersWholeRowsLargestFirstAndTiesKeepTheirOrder) {
+  Show({kA, kR18, kQ17, kX});
+  Select({1});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  EXPECT_EQ(Texts(),
+            "grid 3x6, fixed 1 cols 2 rows\n"
+            "                       | Measures        Rank Amount\n"
+            "Place                  | Amount\n"
+            "----------------------------------------------------\n"
+            "    ABCDEFGHIJKLMNOPQR | 9               1\n"
+            "    ABCDEFGHIJKLMNOPQ  | 9               2\n"
+            "    A                  | 5               3\n"
+            "    X                  | 1               4\n");
+  // The identities moved with their rows.
+  EXPECT_EQ(Display().CellIdentity(0, 2), kR18);
+  EXPECT_EQ(Display().CellIdentity(0, 5), kX);
+  EXPECT_EQ(Display().CellIdentity(1, 5), "d");
+  EXPECT_EQ(Display().CellIdentity(2, 0), "-1");
+  EXPECT_TRUE(Display().IsRankingColumnAt(2));
+  EXPECT_FALSE(Display().IsRankingColumnAt(1));
+}
+
+TEST_F(GridColumns, OneRankColumnOnlyAndOtherColumnsGoLeftOfIt) {
+  Show({kX, kZ});
+  Select({1});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  const int undo_states = Display().QueryBuilder().UndoList.Count();
+
+  prompts_->Answer(TDialogResult::No);
+  Select({1});
+  AddRankColumn(Display());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 1);
+  EXPECT_EQ(Display().QueryBuilder().UndoList.Count(), undo_states + 1);
+  EXPECT_EQ(grid_.SelectedCols(), std::set<int>{1}) << "the selection stays";
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 1u);
+
+  Select({1});
+  ASSERT_TRUE(AddPercentOfDisplayColumn(Display()));
+  ASSERT_EQ(Display().CalculatedColumns().Count(), 2);
+  EXPECT_EQ(Display().CalculatedColumns().Item(1).CalculationType, ckRank);
+  EXPECT_EQ(grid_.Text(2, 0), "Amount as %");
+  EXPECT_EQ(grid_.Text(3, 0), "Rank Amount");
+  // Percent of display is written before the rows move, and moves with them.
+  EXPECT_EQ(Column(2), "75.00% 25.00%");
+  EXPECT_EQ(Column(3), "1 2");
+
+  prompts_->Answer(TDialogResult::Yes);
+  Select({2});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 2);
+  EXPECT_EQ(grid_.Text(3, 0), "Rank Amount as %") << "a calculated column can be ranked";
+  Select({3});
+  EXPECT_FALSE(AddPercentOfDisplayColumn(Display()));
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
+            "Cannot perform % Display on a Ranked column.");
+}
+
+TEST_F(GridColumns, PercentOfDisplayOverAZeroTotalIsDroppedAtTheNextRefresh) {
+  Show({kX, kZ});
+  Select({1});
+  ASSERT_TRUE(AddPercentOfDisplayColumn(Display()));
+  EXPECT_EQ(Column(2), "25.00% 75.00%");
+
+  Show({kY});
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_EQ(Column(2), "0.00%") << "shown once more";
+  Display().RefreshDisplay();
+  EXPECT_EQ(grid_.ColCount(), 2);
+}
+
+TEST_F(GridColumns, AColumnTheCubeCannotComputeLeavesTheGridAndTheList) {
+  Show({kX, kZ});
+  auto column = std::make_unique<TCalculatedColumnBuilder>();
+  column->Caption = "Broken";
+  column->CalculationType = ckAdd;
+  column->ColumnSelections.Add();
+  column->Measures = {"[Measures].[Nowhere]", "[Measures].[Amount]"};
+  ASSERT_TRUE(Display().AddCalculatedColumn(std::move(column)));
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_EQ(grid_.ColCount(), 2);
+  EXPECT_NE(folder_.Read("ravenel.log")
+                .find("Error building requested calculated column data display with error:"),
+            std::string::npos);
+}
+
+TEST_F(GridColumns, GrowthNeedsTwoResultColumnsAndTheCubeComputesIt) {
+  Show({kA, kR18}, {"[Kind].[Plain]", "[Kind].[Zero]", "[Kind].[Empty]"});
+  const struct {
+    std::initializer_list<int> selected;
+    const char* message;
+  } refused[] = {
+      {{}, "Please select the column(s) you wish to create calculations for."},
+      {{1}, "Growth is only available when two columns are selected."},
+      {{1, 2, 3}, "Growth is only available when two columns are selected."},
+  };
+  for (const auto& c : refused) {
+    Select(c.selected);
+    EXPECT_FALSE(AddGrowthColumn(Display(), false));
+    EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(), c.message);
+  }
+  Select({1, 2});
+  ASSERT_TRUE(AddGrowthColumn(Display(), false));
+  EXPECT_EQ(grid_.Text(4, 0), "Growth(Plain, Zero)");
+  EXPECT_EQ(Column(4), "-5 -9");
+  EXPECT_EQ(Display().CellIdentity(4, 2), "-1");
+
+  Select({2, 4});
+  EXPECT_EQ(Display().SelectedCalculatedColumnCount(), 1);
+  EXPECT_FALSE(AddGrowthColumn(Display(), true));
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
+            "Calculations cannot be performed using other calculated columns.");
+
+  Display().SetZeroSuppression(true);
+  EXPECT_FALSE(AddGrowthColumn(Display(), true));
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Information).back(),
+            "Please turn off Zero Suppression to use Calculated Columns.");
+}
+
+TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
+  Show({kA}, {"[Kind].[Plain]"});
+  Display().AddMeasure("[Measures].[Count]", 4, true);
+  // Plain over Amount and Count: the second Plain header is blank.
+  ASSERT_EQ(grid_.Text(2, 1), "");
+  EXPECT_EQ(Display().HeaderTextAt(2, 1), "Plain");
+  EXPECT_EQ(Display().HeaderTextAt(2, 2), "Count");
+
+  Select({});
+  EXPECT_EQ(Display().LastSelectedColumn(), -1);
+  Select({0});
+  EXPECT_EQ(Display().LastSelectedColumn(), -1) << "fixed columns are not result columns";
+  Select({1, 2});
+  EXPECT_EQ(Display().LastSelectedColumn(), 2);
+  EXPECT_EQ(Display().SelectedMeasures(),
+            (std::vector<std::string>{"[Measures].[Amount]", "[Measures].[Count]"}));
+  const std::unique_ptr<TColumnSelectionList> selections = Display().ColumnSelections();
+  ASSERT_EQ(selections->Count(), 2);
+  EXPECT_EQ(selections->Item(0).Members, std::vector<std::string>{"[Kind].[Plain]"});
+  EXPECT_EQ(selections->Item(1).GroupIndex, 1);
+  EXPECT_EQ(selections->Item(0).DisplayText, "Amount");
+  EXPECT_EQ(selections->Item(1).DisplayText, "Count");
+  EXPECT_EQ(Display().SelectedCalculatedColumnCount(), 0);
+  EXPECT_EQ(Display().ColumnValues(1), std::vector<double>{1});
+  EXPECT_EQ(Display().ColumnValues(0), std::vector<double>{5});
+}
+
+}  // namespace

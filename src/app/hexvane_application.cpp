@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/exception_report.h"
+#include "display/display_manager.h"
 
 THexvaneApplication::THexvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -17,7 +18,9 @@ bool THexvaneApplication::notify(QObject* receiver, QEvent* event) {
 
 void ReportUnhandledException(const std::exception& error, const QObject* sender) {
   const std::string sender_class = sender ? sender->metaObject()->className() : "";
-  if (LogUnhandledException(error, sender_class, std::nullopt))
+  std::optional<std::string> current_mdx;
+  if (gDisplayManager) current_mdx = gDisplayManager->CurrentMdx();
+  if (LogUnhandledException(error, sender_class, current_mdx))
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(),
                           QString::fromStdString(error.what()));
 }

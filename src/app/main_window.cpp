@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -15,8 +16,10 @@
 #include "app/toolbar_icons.h"
 #include "config/ravenel_config.h"
 #include "connection/open_cube_wizard.h"
+#include "display/display_manager.h"
 #include "forms/about_form.h"
 #include "forms/help_viewer.h"
+#include "metadata/schema_queries.h"
 
 namespace {
 
@@ -41,24 +44,7 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
-// The cube's LAST_DATA_UPDATE property as text; empty when the provider gives none.
-std::string LastProcessedText(const adomd::CubeDef& cube) {
-  try {
-    const auto properties = cube.GetProperties();
-    for (int i = 0; properties && i < properties->Count(); ++i)
-      if (properties->Item(i)->Name() == "LAST_DATA_UPDATE")
-        return properties->Item(i)->Value().ToText();
-  } catch (const std::exception&) {
-  }
-  return "";
-}
-
-std::string CaptionOf(const std::string& cube_name) {
-  std::string caption = cube_name;
-  for (char& c : caption)
-    if (c == '_') c = ' ';
-  return caption;
-}
+const char* const kViewFilter = "Tellux View File (*.TelluxView)";
 
 }  // namespace
 
@@ -105,7 +91,8 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   CreateLayout();
   ApplyTheme();
   step();
-  step();  // display manager events
+  RegisterDisplayManagerEvents();
+  step();
 
   home_container_ = new TfrmHomeContainer(panRightTop);
   home_container_->ApplyTheme(&theme_);
@@ -116,10 +103,17 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   OpenFirstCube();
   step();
   if (terminate_requested_) return;
+  gDisplayManager->ClearUndoRedo();
+  gDisplayManager->SetChartEnabled(false);
   UpdateCommandStates();
   step();
 
-  if (gConfig && gConfig->StartMaxed) setWindowState(Qt::WindowMaximized);
+  if (gConfig) {
+    if (gConfig->StartMaxed) setWindowState(Qt::WindowMaximized);
+    gDisplayManager->SetSingleMeasureMode(gConfig->StartInSingleMeasureMode);
+    gDisplayManager->SetColumnHeaderSizing(gConfig->ColsizingMode);
+    gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
+  }
   step();
   initialised_ = true;
 }
@@ -134,9 +128,24 @@ void TfrmMain::CreateCommands() {
   };
   const Command commands[] = {
       {&acOpenCube, "acOpenCube", "&Open Cube ...", "Open Cube", &TfrmMain::acOpenCubeExecute},
+      {&acSaveView, "acSaveView", "&Save View",
+       "Save the current view so you can come back to this later", &TfrmMain::acSaveViewExecute},
+      {&acOpenView, "acOpenView", "Open &View", "Open an existing view",
+       &TfrmMain::acOpenViewExecute},
       {&acCloseCube, "acCloseCube", "&Close Cube", "Close the current cube",
        &TfrmMain::acCloseCubeExecute},
       {&acExit, "acExit", "&Exit", "Exit", nullptr},
+      {&acUndo, "acUndo", "&Undo", "Undo", &TfrmMain::acUndoExecute},
+      {&acRedo, "acRedo", "&Redo", "Redo", &TfrmMain::acRedoExecute},
+      {&acResetCube, "acResetCube", "&Reset Cube", "Reset Cube", &TfrmMain::acResetCubeExecute},
+      {&acSuppressZeros, "acSuppressZeros", "Suppress Zeros", "Suppress Zeros",
+       &TfrmMain::acSuppressZerosExecute},
+      {&acSingleMeasureMode, "acSingleMeasureMode", "&Single Measure Mode",
+       "Show one measure at a time", &TfrmMain::acSingleMeasureModeExecute},
+      {&acEmptyCube, "acEmptyCube", "Empty Cube", "Clear rows, columns and filters",
+       &TfrmMain::acEmptyCubeExecute},
+      {&acFlipRowsColumns, "acFlipRowsColumns", "&Flip Row/Column ",
+       "Flip the current rows for the current columns", &TfrmMain::acFlipRowsColumnsExecute},
       {&acHelp, "acHelp", "&Help", "Help", &TfrmMain::acHelpExecute},
       {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
       {&acVisitOurWebsite, "acVisitOurWebsite", "Visit Our Website", "Visit Our Website",
@@ -154,7 +163,13 @@ void TfrmMain::CreateCommands() {
   // F1 anywhere in the window opens the introduction.
   acHelp->setShortcut(Qt::Key_F1);
   acHelp->setShortcutContext(Qt::WindowShortcut);
+  acSuppressZeros->setCheckable(true);
+  acSingleMeasureMode->setCheckable(true);
   acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
+  acUndo->setIcon(CommandIcon(TCommandIcon::Undo));
+  acRedo->setIcon(CommandIcon(TCommandIcon::Redo));
+  acResetCube->setIcon(CommandIcon(TCommandIcon::ResetCube));
+  acSuppressZeros->setIcon(CommandIcon(TCommandIcon::SuppressZeros));
   acHelp->setIcon(CommandIcon(TCommandIcon::Help));
   acVisitOurWebsite->setIcon(CommandIcon(TCommandIcon::Website));
 }
@@ -166,9 +181,26 @@ void TfrmMain::CreateMenus() {
   mmiFile->setObjectName("mmiFile");
   mmiFile->addAction(acOpenCube);
   mmiFile->addSeparator();
+  mmiFile->addAction(acSaveView);
+  mmiFile->addAction(acOpenView);
+  mmiFile->addSeparator();
   mmiFile->addAction(acCloseCube);
   mmiFile->addSeparator();
   mmiFile->addAction(acExit);
+
+  mmiEdit = mmMain->addMenu("&Edit");
+  mmiEdit->setObjectName("mmiEdit");
+  mmiEdit->addAction(acUndo);
+  mmiEdit->addAction(acRedo);
+
+  mmiView = mmMain->addMenu("&View");
+  mmiView->setObjectName("mmiView");
+  mmiView->addAction(acResetCube);
+  mmiView->addAction(acSuppressZeros);
+  mmiView->addAction(acSingleMeasureMode);
+  mmiView->addSeparator();
+  mmiView->addAction(acEmptyCube);
+  mmiView->addAction(acFlipRowsColumns);
 
   mmiHelp = mmMain->addMenu("&Help");
   mmiHelp->setObjectName("mmiHelp");
@@ -191,6 +223,12 @@ void TfrmMain::CreateToolbar() {
     button->setFixedSize(31, 30);
   };
   add(acOpenCube, "tbbOpenCube");
+  tbMainToolbar->addSeparator();
+  add(acUndo, "tbbUndo");
+  add(acRedo, "tbbRedo");
+  tbMainToolbar->addSeparator();
+  add(acResetCube, "tbbResetCube");
+  add(acSuppressZeros, "tbbSuppressZeros");
   tbMainToolbar->addSeparator();
   add(acHelp, "tbbHelp");
   add(acVisitOurWebsite, "tbbVisitWebsite");
@@ -256,11 +294,37 @@ void TfrmMain::SetTitle(const QString& title) {
   setWindowTitle(title);
 }
 
-bool TfrmMain::IsCubeOpen() const { return cube_loaded_; }
+bool TfrmMain::IsCubeOpen() const { return gDisplayManager && gDisplayManager->IsCubeOpen(); }
 
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
-  acCloseCube->setEnabled(open);
+  for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView})
+    action->setEnabled(open);
+  acUndo->setEnabled(open && gDisplayManager->CanUndo());
+  acRedo->setEnabled(open && gDisplayManager->CanRedo());
+  acSuppressZeros->setChecked(open && gDisplayManager->ZeroSuppression());
+  acSingleMeasureMode->setChecked(gDisplayManager && gDisplayManager->SingleMeasureMode());
+}
+
+void TfrmMain::RegisterDisplayManagerEvents() {
+  gDisplayManager->OnQueryStart = [this](void*) { SetQueryRunning(true); };
+  gDisplayManager->OnQueryEnd = [this](void*) { SetQueryRunning(false); };
+  gDisplayManager->OnQueryStateChanged = [this](void*) { UpdateCommandStates(); };
+  gDisplayManager->OnMainSingleMeasureModeChanged = [this](void*) {
+    acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
+  };
+}
+
+void TfrmMain::SetQueryRunning(bool running) {
+  home_container_->setEnabled(!running);
+  tbMainToolbar->setEnabled(!running);
+  mmMain->setEnabled(!running);
+  if (running && !progress_screen_) {
+    progress_screen_ = std::make_unique<TfrmMDXProgressScreen>(this);
+    if (isVisible()) progress_screen_->show();
+  } else if (!running) {
+    progress_screen_.reset();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -304,17 +368,20 @@ bool TfrmMain::RunWizard() {
 }
 
 bool TfrmMain::LoadCube() {
-  if (!cube_connection_ || !home_container_) return false;
+  if (!cube_connection_ || !home_container_ || !gDisplayManager) return false;
   try {
     const auto cube = cube_connection_->GetCubeDef();
     if (!cube) return false;
     home_container_->ShowGridDisplay();
+    gDisplayManager->OpenCube(std::move(cube_connection_), home_container_->Grid());
     QApplication::processEvents();
-    const std::string caption = CaptionOf(cube->Name());
+    // The initial view was executed, not rendered; this shows it.
+    gDisplayManager->RefreshDisplay();
+    QApplication::processEvents();
+    const std::string caption = gDisplayManager->CubeCaption();
     home_container_->ShowCubeName(caption);
-    home_container_->ShowLastProcessed(LastProcessedText(*cube));
+    home_container_->ShowLastProcessed(CubeLastDataUpdate(cube));
     SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
-    cube_loaded_ = true;
     return true;
   } catch (const std::exception&) {
     if (gUserInterface) gUserInterface->ShowError("Unable to open selected cube. Please try again.");
@@ -326,6 +393,7 @@ void TfrmMain::acOpenCubeExecute() {
   TfrmOpenCubeWizard wizard(this);
   wizard.ApplyTheme(&theme_);
   if (wizard.exec() == mrOk && wizard.Completed()) {
+    gDisplayManager->RemoveAllCalculatedColumns();
     if (opened_by_command_) ResetWindow(false);
     cube_connection_ = wizard.TakeConnection();
     opened_by_command_ = true;
@@ -338,14 +406,95 @@ void TfrmMain::acOpenCubeExecute() {
 
 void TfrmMain::ResetWindow(bool clear_containers) {
   SetTitle(kProductTitle);
-  cube_loaded_ = false;
-  cube_connection_.reset();
+  gDisplayManager->CloseCube();
   if (clear_containers && home_container_)
     home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  gDisplayManager->ClearUndoRedo();
 }
 
 void TfrmMain::acCloseCubeExecute() {
   ResetWindow(true);
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views
+
+void TfrmMain::acSaveViewExecute() {
+  const QString folder = QString::fromStdString(gConfig->DefaultViewFolder);
+  std::error_code error;
+  std::filesystem::create_directories(folder.toStdString(), error);
+  QFileDialog dialog(this, "Save View", folder, kViewFilter);
+  dialog.setObjectName("dlgSaveView");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("TelluxView");
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  gDisplayManager->SaveView(dialog.selectedFiles().front().toStdString(), true);
+}
+
+void TfrmMain::acOpenViewExecute() {
+  QFileDialog dialog(this, "Open View", QString::fromStdString(gConfig->DefaultViewFolder),
+                     kViewFilter);
+  dialog.setObjectName("dlgOpenView");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
+  gConfig->DefaultViewFolder = file.parent_path().string() + "/";
+  gDisplayManager->OpenView(file.string());
+  UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changing the view
+
+void TfrmMain::acUndoExecute() {
+  gDisplayManager->Undo();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acRedoExecute() {
+  gDisplayManager->Redo();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acResetCubeExecute() {
+  gDisplayManager->ResetView();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acSuppressZerosExecute() {
+  if (gDisplayManager->CalculatedColumns().Count() > 0) {
+    if (!gUserInterface->ConfirmYesNo(
+            "You currently have calculated columns displaying.\r\rWould you like to remove all "
+            "your current Calculated Columns and enable Zero Suppression?")) {
+      UpdateCommandStates();  // the button springs back
+      return;
+    }
+    gDisplayManager->SaveUndoState();
+    gDisplayManager->RemoveAllCalculatedColumns();
+  }
+  const bool on = !gDisplayManager->ZeroSuppression();
+  gDisplayManager->SetZeroSuppression(on);
+  if (gConfig) gConfig->SuppressZeros = on;
+  gDisplayManager->RefreshDisplay();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acSingleMeasureModeExecute() {
+  gDisplayManager->SetSingleMeasureMode(!gDisplayManager->SingleMeasureMode());
+  UpdateCommandStates();
+}
+
+void TfrmMain::acEmptyCubeExecute() {
+  if (IsCubeOpen()) gDisplayManager->EmptyView();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acFlipRowsColumnsExecute() {
+  gDisplayManager->Flip();
   UpdateCommandStates();
 }
 
@@ -367,8 +516,9 @@ void TfrmMain::acVisitOurWebsiteExecute() { QDesktopServices::openUrl(QUrl(HomeP
 
 void TfrmMain::FormClose() {
   if (!gConfig) return;
-  if (cube_connection_ && cube_connection_->GetConnectionString()) {
-    const auto& connection_string = *cube_connection_->GetConnectionString();
+  const TMSOLAPConnection* connection = gDisplayManager ? gDisplayManager->Connection() : nullptr;
+  if (connection && connection->GetConnectionString()) {
+    const auto& connection_string = *connection->GetConnectionString();
     if (connection_string.ConnectionType != ctNone) {
       gConfig->LastCubeConnectionType = connection_string.ConnectionType;
       gConfig->LastCubeConnectionLocation = connection_string.ConnectionType == ctLocalCube
@@ -376,6 +526,7 @@ void TfrmMain::FormClose() {
                                                 : connection_string.Host;
     }
   }
+  if (gDisplayManager) gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
   gConfig->Save();
 }
 

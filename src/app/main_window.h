@@ -12,6 +12,7 @@
 #include "app/home_container.h"
 #include "connection/cube_connection.h"
 #include "forms/loading_screen.h"
+#include "forms/mdx_progress_screen.h"
 #include "forms/theme.h"
 
 // How the program was started, as the main window needs to know it.
@@ -35,21 +36,31 @@ class TfrmMain : public QMainWindow {
   // The user cancelled the start-up wizard: the program ends without a message loop.
   bool TerminateRequested() const { return terminate_requested_; }
   bool IsCubeOpen() const;
-  TMSOLAPConnection* CubeConnection() const { return cube_connection_.get(); }
   TfrmHomeContainer* HomeContainer() const { return home_container_; }
   // Enables, checks and shows the commands from the state of the open cube.
   void UpdateCommandStates();
 
   // Commands.
   QAction* acOpenCube;
+  QAction* acSaveView;
+  QAction* acOpenView;
   QAction* acCloseCube;
   QAction* acExit;
+  QAction* acUndo;
+  QAction* acRedo;
+  QAction* acResetCube;
+  QAction* acSuppressZeros;
+  QAction* acSingleMeasureMode;
+  QAction* acEmptyCube;
+  QAction* acFlipRowsColumns;
   QAction* acHelp;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
 
   QMenuBar* mmMain;
   QMenu* mmiFile;
+  QMenu* mmiEdit;
+  QMenu* mmiView;
   QMenu* mmiHelp;
   QToolBar* tbMainToolbar;
   QSplitter* splLeftRight;
@@ -60,7 +71,16 @@ class TfrmMain : public QMainWindow {
   QWidget* panRightBottom;
 
   void acOpenCubeExecute();
+  void acSaveViewExecute();
+  void acOpenViewExecute();
   void acCloseCubeExecute();
+  void acUndoExecute();
+  void acRedoExecute();
+  void acResetCubeExecute();
+  void acSuppressZerosExecute();
+  void acSingleMeasureModeExecute();
+  void acEmptyCubeExecute();
+  void acFlipRowsColumnsExecute();
   void acHelpExecute();
   void acAboutExecute();
   void acVisitOurWebsiteExecute();
@@ -70,6 +90,9 @@ class TfrmMain : public QMainWindow {
 
  private:
   void FormCreate(TfrmLoadingScreen* loading_screen);
+  void RegisterDisplayManagerEvents();
+  // While a query runs the commands and the panes are unavailable.
+  void SetQueryRunning(bool running);
   void CreateCommands();
   void CreateMenus();
   void CreateToolbar();
@@ -78,7 +101,8 @@ class TfrmMain : public QMainWindow {
   // The first cube: from the command line, the last cube, or the wizard.
   void OpenFirstCube();
   bool OpenLocalCubeQuietly(const std::string& file);
-  // Loads the cube of the connection into the windows; false when it could not.
+  // Hands the cube of the connection to the display manager and shows its first view;
+  // false when it could not.
   bool LoadCube();
   // Runs the wizard; true when the user finished it and the connection was taken.
   bool RunWizard();
@@ -90,9 +114,10 @@ class TfrmMain : public QMainWindow {
   TStartOptions options_;
   TTheme theme_;
   TfrmHomeContainer* home_container_ = nullptr;
+  // The connection chosen for the next cube, until the display manager takes it.
   std::unique_ptr<TMSOLAPConnection> cube_connection_;
+  std::unique_ptr<TfrmMDXProgressScreen> progress_screen_;
   bool initialised_ = false;
   bool opened_by_command_ = false;
   bool terminate_requested_ = false;
-  bool cube_loaded_ = false;
 };

@@ -1,11 +1,21 @@
 #include "display/grid_display_form.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "config/user_interface.h"
+#include "display/display_manager.h"
+#include "display/grid_view_summary_form.h"
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
+#include "metadata/schema_queries.h"
 
 namespace {
 
@@ -88,9 +98,54 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
   layout->setSpacing(0);
   layout->addWidget(panDataDisplay);
   layout->addWidget(viewDisplay, 1);
+
+  pmGrid = new QMenu(this);
+  pmGrid->setObjectName("pmGrid");
+  pmiRemoveFromDisplay = pmGrid->addAction("&Remove From Display");
+  pmiRemoveFromDisplay->setObjectName("pmiRemoveFromDisplay");
+  pmiRemoveAllCalculation = pmGrid->addAction("Remove &All Calculations");
+  pmiRemoveAllCalculation->setObjectName("pmiRemoveAllCalculation");
+  pmiDescribecurrentdisplay = pmGrid->addAction("&Describe Current Display");
+  pmiDescribecurrentdisplay->setObjectName("pmiDescribecurrentdisplay");
+  connect(pmiRemoveFromDisplay, &QAction::triggered, this, [this] { pmiRemoveFromDisplayClick(); });
+  connect(pmiRemoveAllCalculation, &QAction::triggered, this,
+          [] { gDisplayManager->RemoveAllCalculatedColumns(); });
+  connect(pmiDescribecurrentdisplay, &QAction::triggered, this,
+          [this] { pmiDescribecurrentdisplayClick(); });
+
+  connect(viewDisplay, &TDisplayGridView::CellDoubleClicked, this,
+          [this](int col, int row) { gridDisplayDblClickCell(col, row); });
+  connect(viewDisplay, &TDisplayGridView::CellPressed, this,
+          [this](int col, int row, Qt::MouseButton button, const QPoint&) {
+            gridDisplayMouseDown(col, row, button);
+          });
+  connect(viewDisplay, &TDisplayGridView::CellReleased, this, [this](int, int, Qt::MouseButton) {
+    drag_pending_ = false;
+    viewDisplay->viewport()->update();
+    if (gDisplayManager && gDisplayManager->OnColumnSelectionChanged)
+      gDisplayManager->OnColumnSelectionChanged(&gridDisplay);
+  });
+  connect(viewDisplay, &TDisplayGridView::CellRightClicked, this,
+          [this](int, int, const QPoint& global) {
+            PopupAt(viewDisplay->mapFromGlobal(global));
+            pmGrid->popup(global);
+          });
+  connect(viewDisplay, &TDisplayGridView::CurrentCellChanged, this, [](int col, int row) {
+    if (!gDisplayManager) return;
+    gDisplayManager->SetChartColumn(col);
+    gDisplayManager->SetChartRow(row);
+  });
+  // Moves of the pointer over any part of the grid may start a drag.
+  viewDisplay->viewport()->installEventFilter(this);
+  for (QTableView* part : viewDisplay->findChildren<QTableView*>())
+    part->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
 }
 
-TfrmGridDisplay::~TfrmGridDisplay() = default;
+TfrmGridDisplay::~TfrmGridDisplay() {
+  if (gDisplayManager && gDisplayManager->DragObject == drag_payload_.get())
+    gDisplayManager->DragObject = nullptr;
+}
 
 bool TfrmGridDisplay::ApplyTheme(const TTheme* theme) {
   if (!TContentForm::ApplyTheme(theme)) return false;
@@ -123,7 +178,183 @@ bool TfrmGridDisplay::eventFilter(QObject* watched, QEvent* event) {
     ShowHelpTopic("grid view.htm");
     return true;
   }
+  if (event->type() == QEvent::MouseMove && drag_pending_) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if ((mouse->globalPosition().toPoint() - drag_start_).manhattanLength() >=
+        QApplication::startDragDistance())
+      StartDrag();
+    return false;
+  }
   if (watched == panDataDisplay && event->type() == QEvent::Resize)
     shpHeaderLine->setGeometry(0, panDataDisplay->height() - 1, panDataDisplay->width(), 1);
   return TContentForm::eventFilter(watched, event);
+}
+
+void TfrmGridDisplay::showEvent(QShowEvent* event) {
+  TContentForm::showEvent(event);
+  if (!gDisplayManager) return;
+  gDisplayManager->SetChartColumn(viewDisplay->CurrentCol());
+  gDisplayManager->SetChartRow(viewDisplay->CurrentRow());
+  if (gDisplayManager->ChartEnabled() && gDisplayManager->ChartOrientation() != 2)
+    gDisplayManager->RedrawChart();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Double-click
+
+void TfrmGridDisplay::gridDisplayDblClickCell(int col, int row) {
+  if ((col == 0 && row == 0) || col < 0 || row < 0 || !gDisplayManager) return;
+  const std::string identity = gDisplayManager->CellIdentity(col, row);
+  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity)) return;
+  if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) return;
+  if (gDisplayManager->IsHierarchyLabel(identity)) {
+    // The choice of members for a dimension comes with the member selection dialog.
+    viewDisplay->SetCurrentCell(col, row);
+    return;
+  }
+  gDisplayManager->Drill(identity);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dragging headers and dropping them
+
+void TfrmGridDisplay::gridDisplayMouseDown(int col, int row, Qt::MouseButton button) {
+  drag_pending_ = false;
+  if (button != Qt::LeftButton || col < 0 || row < 0 || !gDisplayManager) return;
+  if (viewDisplay->IsMoveInProgress() || QApplication::overrideCursor()) return;
+  if (gDisplayManager->IsCalculatedColumn(col)) return;
+  const std::string& text = gridDisplay.Text(col, row);
+  // Measure headers cannot be dragged; the "Measures" label can, but lands nowhere.
+  if (text == "Measures" || gDisplayManager->IsMeasureShown(text)) return;
+  const std::string identity = gDisplayManager->CellIdentity(col, row);
+  if (TDisplayManager::IsDataCell(identity)) return;
+  drag_payload_ = std::make_unique<TDimensionObject>();
+  drag_payload_->Kind = okGridHeader;
+  drag_payload_->UniqueName = identity;
+  drag_payload_->Position = -1;
+  drag_payload_->Active = true;
+  gDisplayManager->DragObject = drag_payload_.get();
+  drag_start_ = QCursor::pos();
+  drag_pending_ = true;
+}
+
+void TfrmGridDisplay::StartDrag() {
+  drag_pending_ = false;
+  auto* drag = new QDrag(this);
+  auto* data = new QMimeData;
+  data->setData(kDragObjectMimeType, QByteArray::fromStdString(drag_payload_->UniqueName));
+  drag->setMimeData(data);
+  drag->exec(Qt::MoveAction);
+}
+
+bool TfrmGridDisplay::AcceptsDrag() const {
+  return gDisplayManager && gDisplayManager->DragObject && !viewDisplay->IsMoveInProgress();
+}
+
+void TfrmGridDisplay::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasFormat(kDragObjectMimeType) && AcceptsDrag())
+    event->acceptProposedAction();
+}
+
+void TfrmGridDisplay::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasFormat(kDragObjectMimeType) && AcceptsDrag())
+    event->acceptProposedAction();
+}
+
+void TfrmGridDisplay::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasFormat(kDragObjectMimeType) || !AcceptsDrag()) return;
+  event->acceptProposedAction();
+  GridDrop(viewDisplay->mapFrom(this, event->position().toPoint()));
+}
+
+bool TfrmGridDisplay::IsInColumnHeaderBand(int y) const {
+  int empty_on_top = 0;
+  while (empty_on_top < gridDisplay.RowCount() && gridDisplay.Text(0, empty_on_top).empty())
+    ++empty_on_top;
+  // The height is compared with the grid's own top, as the drop reports it.
+  int band = viewDisplay->y();
+  if (empty_on_top >= 2)
+    for (int r = 0; r <= empty_on_top - 2; ++r) band += gridDisplay.RowHeight(r);
+  return y < band;
+}
+
+void TfrmGridDisplay::GridDrop(const QPoint& point) {
+  const TDimensionObject* payload = gDisplayManager->DragObject;
+  // Only headers of this grid are dragged so far; the navigator's objects come with it.
+  if (!payload || payload->Kind != okGridHeader) return;
+  if (payload->UniqueName.starts_with("[Measures]")) return;
+  const std::string entry = payload->UniqueName;
+  if (IsInColumnHeaderBand(point.y()))
+    gDisplayManager->MoveDimension(entry, 2, true, viewDisplay->CellAt(QPoint(1, point.y())).y());
+  else
+    gDisplayManager->MoveDimension(entry, 1, true, viewDisplay->CellAt(QPoint(point.x(), 1)).x());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The context menu
+
+void TfrmGridDisplay::PopupAt(const QPoint& point) {
+  const QPoint cell = viewDisplay->CellAt(point);
+  PreparePopup(cell.x(), cell.y());
+}
+
+void TfrmGridDisplay::PreparePopup(int col, int row) {
+  popup_cell_ = QPoint(col, row);
+  if (col < 0 || row < 0 || !gDisplayManager) {
+    pmiRemoveFromDisplay->setVisible(false);
+    return;
+  }
+  viewDisplay->SetCurrentCell(col, row);
+  const std::string identity = gDisplayManager->CellIdentity(col, row);
+  pmiRemoveFromDisplay->setVisible(!TDisplayManager::IsDataCell(identity));
+  const std::string& text = gridDisplay.Text(col, row);
+  pmiRemoveFromDisplay->setText(QString::fromStdString(
+      text.empty() ? "&Remove From Display" : "&Remove From Display - " + text));
+}
+
+void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
+  const int col = popup_cell_.x();
+  const int row = popup_cell_.y();
+  if (col < 0 || row < 0 || !gDisplayManager) return;
+  const std::string identity = gDisplayManager->CellIdentity(col, row);
+  if (TDisplayManager::IsDataCell(identity)) return;
+  TCalculatedColumns& columns = gDisplayManager->CalculatedColumns();
+  if (identity.empty() || identity == "-1") {
+    const int current = viewDisplay->CurrentCol();
+    if (current < 0 || current >= gridDisplay.ColCount()) {
+      gUserInterface->ShowError("Please select a calculation to remove");
+      return;
+    }
+    gDisplayManager->SaveUndoState();
+    columns.RemoveByCaption(gridDisplay.Text(current, 0));
+    if (gDisplayManager->OnMeasureChoicesChanged) gDisplayManager->OnMeasureChoicesChanged(nullptr);
+    gDisplayManager->RefreshDisplay();
+    return;
+  }
+  if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) {
+    gDisplayManager->RemoveEntry(identity);
+  } else if (TDisplayManager::DimensionNameOf(identity) == "Measures") {
+    gUserInterface->ShowInformation(
+        "You cannot remove a Measure with this method. \r\rYou can select and unselect Measures "
+        "from the Grid Menu. \r\rAlternatively you can double click Measures from the Grid View "
+        "and select from the Members Popup Window.");
+    return;
+  } else {
+    const auto cube = gDisplayManager->CurrentCubeDef();
+    const bool whole_hierarchy =
+        FindDimension(cube, identity) != nullptr ||
+        FindHierarchy(FindDimension(cube, TDisplayManager::DimensionKeyOf(identity)), identity) !=
+            nullptr;
+    gDisplayManager->RemoveFromAxes(identity, true, whole_hierarchy);
+  }
+  // Ranks and percents of the display no longer match the columns left.
+  if (col >= gridDisplay.FixedCols()) columns.RemoveByCaption("");
+  gDisplayManager->RefreshDisplay();
+}
+
+void TfrmGridDisplay::pmiDescribecurrentdisplayClick() {
+  TfrmGridViewSummary summary(this);
+  summary.ApplyTheme(Theme());
+  summary.SetDescription(gDisplayManager->DescribeView());
+  summary.exec();
 }

@@ -5,9 +5,12 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <memory>
+
 #include "display/display_grid.h"
 #include "display/display_grid_view.h"
 #include "forms/content_form.h"
+#include "metadata/dimension_object.h"
 
 // The pane of the main window that shows the query result: a header strip with the cube's
 // name and when it was last processed, and the result grid. The display manager renders into
@@ -34,10 +37,42 @@ class TfrmGridDisplay : public TContentForm {
   QLabel* lblCubeName;
   QLabel* lblLastProcessed;
   QFrame* shpHeaderLine;
+  QMenu* pmGrid;
+  QAction* pmiRemoveFromDisplay;
+  QAction* pmiRemoveAllCalculation;
+  QAction* pmiDescribecurrentdisplay;
+
+  void gridDisplayDblClickCell(int col, int row);
+  // Whether a drop at this height (in the grid's coordinates) lands on the column headers.
+  bool IsInColumnHeaderBand(int y) const;
+  // A drop of what the user dragged at a point of the grid.
+  void GridDrop(const QPoint& point);
+  // Opens the context menu for the cell under a point of the grid.
+  void PopupAt(const QPoint& point);
+  void pmiRemoveFromDisplayClick();
+  void pmiDescribecurrentdisplayClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  void gridDisplayMouseDown(int col, int row, Qt::MouseButton button);
+  void StartDrag();
+  bool AcceptsDrag() const;
+  void PreparePopup(int col, int row);
+
   std::string last_processed_;
+  // The header being dragged from this grid; the display manager points at it.
+  std::unique_ptr<TDimensionObject> drag_payload_;
+  QPoint drag_start_;
+  bool drag_pending_ = false;
+  // The cell under the pointer when the context menu last opened.
+  QPoint popup_cell_{-1, -1};
 };
+
+// The MIME type of a drag that carries the display manager's drag object.
+inline constexpr const char* kDragObjectMimeType = "application/x-hexvane-drag-object";

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTimer>
+#include <QImage>
 
 #include "app/globals.h"
 #include "app/program.h"
@@ -160,13 +160,15 @@ TEST(Program, CancellingTheStartUpWizardEndsTheProgramAfterANormalShutdown) {
   EXPECT_FALSE(folder.Exists("app.ini")) << "no setting is saved by start-up itself";
 }
 
-TEST(Program, RunsOnACubeUntilTheMainWindowCloses) {
+TEST(Program, AScreenshotRunShowsTheCubeSavesThePictureAndEnds) {
   TestProgramFolder folder;
-  QTimer::singleShot(0, [] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* main = qobject_cast<TfrmMain*>(window); main && main->isVisible()) main->close();
-  });
-  EXPECT_EQ(RunHexvane(ParseProgramArguments({QString::fromStdString(SampleCube())})), 0);
+  const QString picture = QString::fromStdString(folder.File("shot.png"));
+  EXPECT_EQ(RunHexvane(ParseProgramArguments(
+                {"--screenshot", picture, QString::fromStdString(SampleCube())})),
+            0);
+  const QImage image(picture);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), QSize(760, 562));
   EXPECT_FALSE(gConfig);
   EXPECT_TRUE(folder.Exists("app.ini")) << "the close handler saved the settings";
 }

@@ -119,6 +119,7 @@ void TRavenelConfig::SetDefaults() {
   ColsizingMode = 2;
   RowsizingMode = 2;
   IgnoreAdditionalHierarchies = false;
+  AskLargeHierarchyWarning = true;
 }
 
 bool CreateConfig(const std::string& ini_file_name) {

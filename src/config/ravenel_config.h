@@ -63,6 +63,8 @@ class TRavenelConfig : public TBaseConfig {
   TOLAPConnectionList HttpConnections;
   bool IgnoreAdditionalHierarchies = false;
   bool ShowMemberCounts = true;
+  // Whether the large-hierarchy question is asked; never saved, so every start asks again.
+  bool AskLargeHierarchyWarning = true;
 
   static std::string ServerConnectionsFile();
   static std::string HttpConnectionsFile();

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollArea>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "adomd/object_model.h"
+#include "forms/content_form.h"
+#include "navigator/dimension_panel.h"
+#include "navigator/model/filter_lines.h"
+
+class TfrmSelectMembersForDisplayV3;
+
+// The cube navigator at the left of the main window: the query's filters, the cube's
+// measures and the user's calculated measures, and one panel per dimension with its levels.
+// Every gesture on it becomes a call on the display manager; the grid is the other end of its
+// drags.
+class TfrmMainLeftMenuWithFilter : public TContentForm {
+  Q_OBJECT
+ public:
+  static constexpr int kFilterItemHeight = 20;
+  static constexpr int kMeasureItemHeight = 18;
+  static constexpr int kQuietPeriodMs = 400;
+
+  explicit TfrmMainLeftMenuWithFilter(QWidget* parent = nullptr);
+  ~TfrmMainLeftMenuWithFilter() override;
+
+  bool ApplyTheme(const TTheme* theme) override;
+  // Builds everything for the cube; nothing when it is the cube already held.
+  void SetCube(std::shared_ptr<adomd::CubeDef> cube);
+  void SetIgnoreAdditionalHierarchies(bool value);
+  void ScrollToTop();
+  void RefreshMeasureChecks();
+  void RefreshFilterList();
+  void RefreshCalculatedMeasures();
+  void UpdateSingleMeasureModeCheck();
+
+  const std::vector<TDimensionPanel*>& Panels() const { return panels_; }
+  TDimensionPanel* PanelOf(const std::string& dimension_unique_name) const;
+  const std::vector<TFilterLine>& FilterLines() const { return filter_lines_; }
+  bool InQuietPeriod() const { return quiet_period_; }
+
+  QScrollArea* sbLeftMenu;
+  QLabel* imgHeader;
+  QWidget* panFilters;
+  QLabel* lblFiltersHeader;
+  QLabel* lblFilterDragItemsHere;
+  QListWidget* ipFilters;
+  QMenu* pmFilters;
+  QAction* pmiRemoveFiilter;
+  QWidget* panMeasuserLabelContainer;
+  QLabel* lblMeasuresHeader;
+  QLabel* imgCollapseMeasures;
+  QLabel* imgMeasuresExpand;
+  QLabel* imgSelectMeasuresForDisplay;
+  QWidget* panMeasures;
+  QListWidget* cblMeasures;
+  QMenu* pmMeasures;
+  QAction* pmiSingleMeasureMode;
+  QLabel* imgCalcMeasuresIndicator;
+  QWidget* panCalculatedMeasures;
+  QListWidget* cblCalculatedMeasures;
+  QWidget* panDimensionsLabelContainer;
+  QLabel* lblDimensions;
+  QLabel* imgDimensionsMaximize;
+  QLabel* imgDimensionsMinimize;
+  QCheckBox* chkShowAttributes;
+  QWidget* panDimensionContainer;
+  QWidget* panDimensions;
+  QMenu* pmDimensions;
+  QMenu* pmiAddTo;
+  QAction* pmiToRows;
+  QAction* pmiToColumns;
+  QAction* pmiAddFilter;
+  QMenu* pmSelectHiearchy;
+  QTimer* timDoubleClickJustRan;
+
+  // Commands, reachable as the menus and gestures reach them. The popup point is where the
+  // menu opened, in screen coordinates; the current panel is the one last pressed on.
+  void SetPopupPoint(int panel_index, const QPoint& global_point);
+  void pmiToRowsClick();
+  void pmiToColumnsClick();
+  void pmiAddFilterClick();
+  void pmiRemoveFiilterClick();
+  void pmiSingleMeasureModeClick();
+  void ipFiltersDblClick(const QPoint& viewport_point);
+  void ipFiltersDragDrop();
+  void ipDimensionsDragDrop(QObject* source, QObject* target);
+  void lblSelectMeasuresClick();
+  void OnSelectMembersClickedForDimension(QObject* sender);
+  // Member selection for the dimension's hierarchy of that index.
+  void SelectMembersOfHierarchy(const std::shared_ptr<adomd::Dimension>& dimension, int index);
+  void ToggleMeasures();
+  void ToggleDimensions();
+  void chkShowAttributesClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void RebuildDimensionPanels();
+  void AddDimension(const std::shared_ptr<adomd::Dimension>& dimension);
+  void FillMeasures(const std::shared_ptr<adomd::Members>& members);
+  void UpdateMeasuresHeight();
+  void RelayoutPanels();
+  void cblMeasuresStateChange(int line);
+  void cblCalculatedMeasuresStateChange(int line);
+  void AddToRowsOrColumns(int axis);
+  void DoubleClickAdd(TDimensionObject* object);
+  void StartQuietPeriod();
+  // A press that may begin a drag from a tree (item under the point) or a header.
+  void PressForDrag(QWidget* source, TDimensionObject* object);
+  void BeginDrag(QWidget* source);
+  void ClearDragObject();
+  bool AcceptsFilterDrag(QObject* source);
+  bool AcceptsDimensionsDrag(QObject* source);
+  // The rule for a drag from the grid: measures cannot leave the display this way.
+  bool PassesGridRule();
+  void FilterFlow();
+  void ApplyFilterSelection(const std::string& hierarchy, TfrmSelectMembersForDisplayV3& dialog);
+  // Gives the dialog the hierarchy of that unique name and the query's selection of it.
+  bool PrepareFilterDialog(TfrmSelectMembersForDisplayV3& dialog, const std::string& hierarchy);
+  void MemberSelection(const std::shared_ptr<adomd::Hierarchy>& hierarchy);
+  int FilterLineAt(const QPoint& viewport_point) const;
+  void ShowFilterHint(const QPoint& viewport_point, const QPoint& global_point);
+  TDimensionPanel* CurrentPanel() const;
+  // Runs a user action; a failure is told to the user.
+  void Action(const std::function<void()>& action);
+
+  std::shared_ptr<adomd::CubeDef> cube_;
+  std::vector<TDimensionPanel*> panels_;
+  std::vector<TFilterLine> filter_lines_;
+  int current_panel_ = -1;
+  QPoint popup_point_{-1, -1};
+  std::shared_ptr<adomd::Dimension> hierarchy_choice_dimension_;
+  // The payload of a drag or add from a header, which no tree node owns.
+  std::unique_ptr<TDimensionObject> header_object_;
+  QWidget* drag_source_ = nullptr;
+  QPoint drag_start_;
+  bool drag_pending_ = false;
+  bool suppress_measure_checks_ = false;
+  bool suppress_calculated_checks_ = false;
+  bool layout_in_progress_ = false;
+  bool quiet_period_ = false;
+  bool busy_ = false;
+  bool apply_immediately_ = true;
+  int saved_scroll_position_ = 0;
+};

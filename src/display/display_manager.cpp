@@ -36,6 +36,9 @@ TDisplayManager::~TDisplayManager() {
 
 void TDisplayManager::CreateViewObjects() {
   query_builder_ = std::make_unique<TMDXBuilder>(calculated_columns_.get(), this);
+  // Zero suppression outlives the cube; the builder records it in every undo state, so a new
+  // builder must start with it, or undoing the first action after a reopen would switch it off.
+  query_builder_->ZeroSuppression = zero_suppression_;
   grid_renderer_ = std::make_unique<TMDXDisplayManager>(*this);
   if (gConfig) {
     grid_renderer_->SetColumnHeaderSizing(gConfig->ColsizingMode);
@@ -74,12 +77,19 @@ void TDisplayManager::OpenCube(std::unique_ptr<TMSOLAPConnection> connection, TD
   Busy(false);
 }
 
-void TDisplayManager::ShowInitialView() {
+void TDisplayManager::ShowInitialView(bool drop_calculations) {
   const std::shared_ptr<adomd::CubeDef> cube = query_builder_->CubeDef;
   query_builder_->SetConnectionString(connection_->GetConnectionText());
   query_builder_->SetCubeName("[" + (cube ? cube->Name() : std::string()) + "]");
   query_builder_->SetCube(cube);
-  if (query_builder_->Reset()) {
+  // The reset records its undo state first, so that an undo brings back the calculations
+  // dropped here along with the axes.
+  const bool reset = query_builder_->Reset();
+  if (drop_calculations) {
+    calculated_columns_->Clear();
+    query_builder_->CalcuatedMeasureList.SetAllDisplayed(false);
+  }
+  if (reset) {
     RefreshDisplay();
     Raise(OnInitialView);
   }
@@ -348,10 +358,8 @@ void TDisplayManager::EmptyView() {
 }
 
 void TDisplayManager::ResetView() {
-  calculated_columns_->Clear();
-  query_builder_->CalcuatedMeasureList.SetAllDisplayed(false);
   SyncBuilderState();
-  ShowInitialView();
+  ShowInitialView(true);
   Raise(OnMeasuresChanged);
   Raise(OnFiltersChanged);
   Raise(OnCalculatedMeasuresChanged);

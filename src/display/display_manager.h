@@ -236,7 +236,9 @@ class TDisplayManager : public TMDXBuilderHost,
   void CreateViewObjects();
   // The builder records undo states with our calculated columns and zero suppression.
   void SyncBuilderState();
-  void ShowInitialView();
+  // The builder's initial view, shown; a reset of the view also drops its calculated columns
+  // and hides its calculated measures.
+  void ShowInitialView(bool drop_calculations = false);
   void AfterUndoOrRedo();
   void RefreshAfter(bool as_user_action);
 

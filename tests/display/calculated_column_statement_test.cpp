@@ -100,6 +100,12 @@ TEST(CalculatedColumnStatement, EveryKindComposesItsMember) {
       {"divide two years", ckDivide, gtSelection1First, vlNone, kByYear, {A, A},
        kYearSets + "member [Measures].[calc] as 'IIF((" + S1 + " )=0.0, 0, " + S0 + " / " + S1 +
            ")'"},
+      {"divide two years, the second first", ckDivide, gtSelection2First, vlNone, kByYear,
+       {A, A},
+       " set [set1] as '{{[Time].[1998]}}'  set [set0] as '{{[Time].[1997]}}' "
+       "member [Measures].[calc] as 'IIF((" + S0 + " )=0.0, 0, " + S1 + " / " + S0 + " )'"},
+      {"subtract the first year from the second", ckSubtract, gtSelection2First, vlNone, kByYear,
+       {A, A}, kYearPair + m + SumB + " - " + S1 + " '"},
       {"growth over two years", ckGrowth, gtSelection1First, vlNone, kByYear, {A, A},
        kYearPair + m + SumB + " - " + S1 + " '"},
       {"percent growth over two years", ckPercentGrowth, gtSelection1First, vlNone, kByYear,

@@ -6,6 +6,7 @@
 #include "config/ini_file.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "query/calculated_measure.h"
 #include "sample_cube_connection.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
@@ -103,8 +104,7 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   Display().SetSingleMeasureMode(true);
   record();
   EXPECT_EQ(grid_.ColCount(), 5);
-  Display().SetSingleMeasureMode(false);  // records nothing; the measure stays off
-  EXPECT_EQ(mode_events, 2);
+  EXPECT_EQ(mode_events, 1);
 
   Display().Drill("[Store].[USA]");
   record();
@@ -142,12 +142,15 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   EXPECT_EQ(grid_.ColCount(), 7) << "2026 has no sales";
   EXPECT_EQ(grid_.Text(4, 1), "");
 
-  // Undo walks back through every state, and the initial view's own.
+  // Undo walks back through every state, and the initial view's own. The first one leaves
+  // single measure mode, since measures are shown.
   for (size_t i = states.size() - 1; i-- > 0;) {
     ASSERT_TRUE(Display().CanUndo());
     Display().Undo();
     EXPECT_EQ(Texts(), states[i]) << "undo to state " << i;
+    EXPECT_FALSE(Display().SingleMeasureMode());
   }
+  EXPECT_EQ(mode_events, 2);
   EXPECT_FALSE(Display().ZeroSuppression());
   ASSERT_TRUE(Display().CanUndo());
   Display().Undo();
@@ -168,13 +171,23 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Information).back(),
             "View saved successfully.");
 
-  // Opening the cube again closes it first: nothing of the view survives.
-  Display().OpenCube(OpenSampleCube(), &grid_);
+  // Closing the cube leaves nothing of its view; reopening starts from the initial view.
+  Display().CloseCube();
+  EXPECT_FALSE(Display().IsCubeOpen());
   EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
   EXPECT_EQ(Display().FilterEntries().size(), 0u);
+  EXPECT_EQ(Display().SelectedMeasureCount(), 0);
+  EXPECT_FALSE(Display().CanUndo());
+  EXPECT_EQ(Display().CellIdentity(0, 3), "-1");
+  EXPECT_FALSE(Display().OnFiltersChanged);
   EXPECT_TRUE(Display().OnQueryStart) << "the main window's slots stay";
-  Display().ClearUndoRedo();
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  Display().RefreshDisplay();
   EXPECT_TRUE(Display().ZeroSuppression()) << "zero suppression stays with the program";
+  EXPECT_EQ(grid_.RowCount(), 5) << "2026 left out";
+  Display().AddSetToAxis("[Store].[Store Country].members", 2, true);
+  Display().Undo();
+  EXPECT_TRUE(Display().ZeroSuppression()) << "an undo restores the flag it had";
   Display().SetZeroSuppression(false);
   Display().RefreshDisplay();
   EXPECT_EQ(Texts(), states[0]);
@@ -201,6 +214,33 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   const int queries = queries_;
   Display().RefreshDisplay();
   EXPECT_EQ(queries_, queries) << "a closed cube runs nothing";
+}
+
+TEST_F(DisplaySession, AResetIsUndoneWithTheCalculationsItDropped) {
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  auto margin = std::make_shared<TCalculatedMeasure>();
+  margin->Caption = "Margin";
+  margin->MemberName = "Margin_CM";
+  margin->LeftSide = "[Measures].[Store Sales]";
+  margin->LeftSideExpressionType = etMeasure;
+  margin->Operator = "-";
+  margin->RightSide = "[Measures].[Store Cost]";
+  margin->RightSideExpressionType = etMeasure;
+  Display().ShowCalculatedMeasure(margin);
+  Select({1});
+  ASSERT_TRUE(AddPercentOfDisplayColumn(Display()));
+  const std::string before = Texts();
+  ASSERT_EQ(grid_.Text(2, 1), "Margin_CM");
+
+  Display().ResetView();
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_FALSE(Display().CalculatedMeasures().Items(0)->Displayed) << "hidden, not deleted";
+  EXPECT_EQ(grid_.ColCount(), 2);
+
+  Display().Undo();
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 1);
+  EXPECT_TRUE(Display().CalculatedMeasures().Items(0)->Displayed);
+  EXPECT_EQ(Texts(), before);
 }
 
 TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {

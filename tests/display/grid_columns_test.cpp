@@ -173,6 +173,96 @@ TEST_F(GridColumns, GrowthNeedsTwoResultColumnsAndTheCubeComputesIt) {
             "Please turn off Zero Suppression to use Calculated Columns.");
 }
 
+TEST_F(GridColumns, EveryKindOfTheDialogIsComputedByTheCube) {
+  // Rows A, ABCDEFGHIJKLMNOPQR and X. By measure: Amount 5 9 1 and Count 2 2 1. By kind:
+  // Amount of Plain 5 9 1 and of Zero 0 0 (none).
+  struct Case {
+    const char* name;
+    bool by_kind;
+    uint8_t kind;
+    TGroupingType grouping;
+    TValueLocation location;  // of the number 10
+    const char* values;
+  };
+  const Case cases[] = {
+      {"add", false, ckAdd, gtSelection1First, vlNone, "7 11 2"},
+      {"subtract", false, ckSubtract, gtSelection1First, vlNone, "3 7 0"},
+      {"subtract 10 from the sum", false, ckSubtract, gtSelectionsThenNumber, vlAfter, "-3 1 -8"},
+      {"multiply", false, ckMultiply, gtSelection1First, vlNone, "10 18 1"},
+      {"divide", false, ckDivide, gtSelection1First, vlNone, "2.5 4.5 1"},
+      {"divide the sum by 10", false, ckDivide, gtSelectionsThenNumber, vlAfter, "0.7 1.1 0.2"},
+      {"percent", false, ckPercent, gtSelection1First, vlNone, "250.00% 450.00% 100.00%"},
+      {"maximum", false, ckMaximum, gtAllGrouped, vlNone, "5 9 1"},
+      {"minimum", false, ckMinimum, gtAllGrouped, vlNone, "2 2 1"},
+      {"average", false, ckAverage, gtAllGrouped, vlNone, "3.5 5.5 1"},
+      {"variance", false, ckVariance, gtSelection1First, vlNone, "-3 -7 0"},
+      {"percent variance", false, ckPercentVariance, gtSelection1First, vlNone,
+       "-60.00% -77.78% 0.00%"},
+      {"add two kinds", true, ckAdd, gtSelection1First, vlNone, "5 9 1"},
+      {"subtract two kinds", true, ckSubtract, gtSelection1First, vlNone, "5 9 1"},
+      {"multiply the sum by 10", true, ckMultiply, gtSelectionsThenNumber, vlAfter, "50 90 10"},
+      {"divide by a divisor of 0", true, ckDivide, gtSelection1First, vlNone, "0 0 0"},
+      {"minimum over both kinds", true, ckMinimum, gtAllGrouped, vlNone, "0 0 1"},
+      {"standard deviation over both kinds", true, ckStandardDeviation, gtAllGrouped, vlNone,
+       "2.88675134594813 5.19615242270663 0"},
+      {"growth", true, ckGrowth, gtSelection1First, vlNone, "-5 -9 -1"},
+      {"percent growth", true, ckPercentGrowth, gtSelection1First, vlNone,
+       "-100.00% -100.00% -100.00%"},
+      {"10 relative to the sum", true, ckPercentVariance, gtNumberThenSelections, vlBefore,
+       "200.00% 111.11% 1000.00%"},
+  };
+  for (const bool by_kind : {false, true}) {
+    if (by_kind) {
+      Display().RemoveMeasure("[Measures].[Count]", false);
+      Show({kA, kR18, kX}, {"[Kind].[Plain]", "[Kind].[Zero]"});
+    } else {
+      Display().AddMeasure("[Measures].[Count]", 4, false);
+      Show({kA, kR18, kX});
+    }
+    for (const Case& c : cases) {
+      if (c.by_kind != by_kind)
+        continue;
+      Select({1, 2});
+      // As the calculated column dialog makes it.
+      auto column = std::make_unique<TCalculatedColumnBuilder>();
+      column->CalculationType = c.kind;
+      column->ColumnSelections.CopyFrom(*Display().ColumnSelections());
+      column->Measures = Display().SelectedMeasures();
+      column->GroupingType = c.grouping;
+      column->ValueLocation = c.location;
+      column->CalculationValue = "10";
+      column->Caption = c.name;
+      ASSERT_TRUE(Display().AddCalculatedColumn(std::move(column))) << c.name;
+      EXPECT_EQ(grid_.Text(3, 0), c.name);
+      EXPECT_EQ(Column(3), c.values) << c.name;
+      Display().RemoveAllCalculatedColumns();
+    }
+  }
+}
+
+TEST_F(GridColumns, RankAndPercentOfDisplayReadTheNumbersTheCubeComputedForAColumn) {
+  Show({kA, kR18, kX}, {"[Kind].[Zero]", "[Kind].[Plain]"});
+  Select({1, 2});
+  ASSERT_TRUE(AddGrowthColumn(Display(), false));
+  ASSERT_EQ(Column(3), "5 9 1");
+  Select({3});
+  ASSERT_TRUE(AddPercentOfDisplayColumn(Display()));
+  Select({3});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  // One line of the picture per line of the grid.
+  // clang-format off
+  EXPECT_EQ(grid_.DumpText(),
+            "grid 6x6, fixed 1 cols 3 rows\n"
+            "                       | Kind        Measures        Growth(Zero, Plain)   Growth(Zero, Plain) as %   Rank Growth(Zero, Plain)\n"
+            "                       | Zero        Plain\n"
+            "Place                  | Amount\n"
+            "------------------------------------------------------------------------------------------------------------------------------\n"
+            "    ABCDEFGHIJKLMNOPQR | 0           9               9                     60.00%                     1\n"
+            "    A                  | 0           5               5                     33.33%                     2\n"
+            "    X                  | 0           1               1                     6.67%                      3\n");
+  // clang-format on
+}
+
 TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   Show({kA}, {"[Kind].[Plain]"});
   Display().AddMeasure("[Measures].[Count]", 4, true);

@@ -2,6 +2,7 @@
 // from the result, a statement the engine rejects is reported, logged and undone (or the cube
 // reset), and the grids are those the user would see.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -77,19 +78,51 @@ TEST_F(Validation, ChildrenBecomeExplicitMembers) {
 }
 
 TEST_F(Validation, DoubleClickCollapsesAndExpandsAgain) {
-  builder_.RowMembers = {"[Store].[Canada]", "[Store].[USA]", "[Store].[USA].Children",
-                         "[Store].[Mexico]"};
-  Show();
-  ASSERT_EQ(builder_.RowMembers.size(), 11u);
-  // The descendants up to the next member of USA's level go.
-  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
-  EXPECT_EQ(builder_.RowMembers,
-            (TEntryList{"[Store].[Canada]", "[Store].[USA]", "[Store].[Mexico]"}));
-  EXPECT_EQ(builder_.UndoList.Count(), 1);
-  Show();
-  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
-  EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[Canada]", "[Store].[USA]",
-                                             "[Store].[USA].Children", "[Store].[Mexico]"}));
+  struct Case {
+    const char* name;
+    TEntryList rows;
+    std::string member;
+    TEntryList collapsed;
+  };
+  const Case cases[] = {
+      {"a country among its siblings",
+       {"[Store].[Canada]", "[Store].[USA]", "[Store].[USA].Children", "[Store].[Mexico]"},
+       "[Store].[USA]",
+       {"[Store].[Canada]", "[Store].[USA]", "[Store].[Mexico]"}},
+      // Its children share the all member's parent path.
+      {"the all member",
+       {"[Store].[All Stores]", "[Store].[All Stores].Children"},
+       "[Store].[All Stores]",
+       {"[Store].[All Stores]"}},
+      {"a state followed by a state of another country",
+       {"[Store].[USA].[WA]", "[Store].[USA].[WA].Children", "[Store].[Mexico].[DF]"},
+       "[Store].[USA].[WA]",
+       {"[Store].[USA].[WA]", "[Store].[Mexico].[DF]"}},
+      {"the inner hierarchy of a crossjoin",
+       {"[Gender].[Female]", "[Gender].[Male]", "[Store].[USA]", "[Store].[USA].Children"},
+       "[Store].[USA]",
+       {"[Gender].[Female]", "[Gender].[Male]", "[Store].[USA]"}},
+  };
+  for (const auto& c : cases) {
+    builder_.RowMembers = c.rows;
+    builder_.ClearHistory();
+    Show();
+    const auto expanded = AxisTuples(Grid(), 1);
+    // The descendants up to the next member that is not deeper go.
+    EXPECT_TRUE(builder_.ToggleExpand(c.member)) << c.name;
+    EXPECT_EQ(builder_.RowMembers, c.collapsed) << c.name;
+    EXPECT_EQ(builder_.UndoList.Count(), 1) << c.name;
+    Show();
+    // Double-clicked again, the member is expanded where it stands.
+    EXPECT_TRUE(builder_.ToggleExpand(c.member)) << c.name;
+    TEntryList again = c.collapsed;
+    again.insert(std::find(again.begin(), again.end(), c.member) + 1, c.member + ".Children");
+    EXPECT_EQ(builder_.RowMembers, again) << c.name;
+    EXPECT_EQ(builder_.UndoList.Count(), 2) << c.name;
+    Show();
+    EXPECT_EQ(AxisTuples(Grid(), 1), expanded) << c.name;
+  }
+  EXPECT_TRUE(prompts_->Prompts().empty());
 }
 
 TEST_F(Validation, CrossjoinedMembersAreListedOnceGroupedByHierarchy) {

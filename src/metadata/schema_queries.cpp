@@ -1,5 +1,6 @@
 #include "metadata/schema_queries.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <initializer_list>
@@ -347,7 +348,11 @@ std::shared_ptr<adomd::Level> DefaultTimeLevel(const std::shared_ptr<adomd::Dime
 }
 
 bool IsValidObjectName(const std::string& text) {
-  if (IsBlank(text) || text.size() > 50)
+  // Characters, not bytes: a letter outside ASCII takes several bytes of UTF-8.
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  if (IsBlank(text) || characters > 50)
     return false;
   const char first = text.front();
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))

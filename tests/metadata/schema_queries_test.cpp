@@ -120,6 +120,13 @@ TEST(MeasuresOnlyCube, HasNoBrowsableHierarchies) {
   EXPECT_EQ(ListMeasureNames(flat.Cube()), TNameList{"[Amount]"});
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
+}
+
 TEST(ObjectNames, ValidNames) {
   const std::pair<std::string, bool> cases[] = {
       {"Margin2024", true},
@@ -135,6 +142,9 @@ TEST(ObjectNames, ValidNames) {
       {"Margin[1]", false},
       {"Margin'", false},
       {"Émargin", false},
+      // Characters are counted, not the bytes of their encoding.
+      {"M" + Repeated("é", 49), true},
+      {"M" + Repeated("é", 50), false},
   };
   for (const auto& [name, valid] : cases)
     EXPECT_EQ(IsValidObjectName(name), valid) << name;

@@ -14,20 +14,6 @@ using P = TCurrentTimeMDXBuilder;
 
 const std::string kUnits = "[Measures].[Unit Sales]";
 
-// The members of each position of an axis, joined by " | ".
-std::vector<std::string> AxisTuples(const adomd::Cellset& cellset, int axis) {
-  std::vector<std::string> tuples;
-  const auto positions = cellset.GetAxes()->Item(axis)->GetPositions();
-  for (int p = 0; p < positions->Count(); ++p) {
-    const auto members = positions->Item(p)->GetMembers();
-    std::string tuple;
-    for (int m = 0; m < members->Count(); ++m)
-      tuple += (m ? " | " : "") + members->Item(m)->UniqueName();
-    tuples.push_back(tuple);
-  }
-  return tuples;
-}
-
 // The cell values row by row, as numbers (empty cells as "(empty)").
 std::vector<std::string> CellValues(const adomd::Cellset& cellset) {
   std::vector<std::string> values;

@@ -65,6 +65,8 @@ enum class MeasureFilter { All, Stored };
 
 std::optional<TNameList> MeasureNames(const std::shared_ptr<adomd::CubeDef>& cube,
                                       MeasureFilter filter) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList names;
     const auto members = MeasureMembers(cube);
@@ -133,6 +135,8 @@ std::string PropertyValue(const std::shared_ptr<adomd::Properties>& properties,
 }
 
 std::optional<TNameList> ListBrowsableHierarchies(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList names;
     const auto dimensions = cube->GetDimensions();
@@ -164,6 +168,8 @@ std::optional<TNameList> ListStoredMeasureNames(const std::shared_ptr<adomd::Cub
 
 std::optional<TNameList> ListCalculatedMeasureDefinitions(
     const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList lines;
     const auto members = MeasureMembers(cube);
@@ -190,10 +196,14 @@ std::shared_ptr<adomd::Dimension> FindDimension(const std::shared_ptr<adomd::Cub
 }
 
 std::string CubeLastDataUpdate(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return {};
   return PropertyValue(cube->GetProperties(), "LAST_DATA_UPDATE");
 }
 
 bool IsDrillthroughEnabled(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return false;
   const auto property = FindProperty(cube->GetProperties(), "IS_DRILLTHROUGH_ENABLED");
   if (!property)
     return false;
@@ -222,6 +232,8 @@ std::shared_ptr<adomd::Hierarchy> FindHierarchy(const std::shared_ptr<adomd::Dim
 }
 
 bool IsTimeDimension(const std::shared_ptr<adomd::Dimension>& dimension) {
+  if (!dimension)
+    return false;
   const auto property = FindProperty(dimension->GetProperties(), "DIMENSION_TYPE");
   if (!property)
     return false;

@@ -107,6 +107,22 @@ TEST_F(SampleCubeQueries, TimeLevelOfEachKind) {
   EXPECT_EQ(DefaultTimeLevel(Dimension("[Store]"), tlYear), nullptr);
 }
 
+TEST(NoCube, EveryQuestionHasItsEmptyAnswer) {
+  EXPECT_EQ(ListBrowsableHierarchies(nullptr), std::nullopt);
+  EXPECT_EQ(ListMeasureNames(nullptr), std::nullopt);
+  EXPECT_EQ(ListStoredMeasureNames(nullptr), std::nullopt);
+  EXPECT_EQ(ListCalculatedMeasureDefinitions(nullptr), std::nullopt);
+  EXPECT_EQ(FindDimension(nullptr, "[Store]"), nullptr);
+  EXPECT_EQ(CubeLastDataUpdate(nullptr), "");
+  EXPECT_FALSE(IsDrillthroughEnabled(nullptr));
+  EXPECT_FALSE(IsTimeDimension(nullptr));
+  EXPECT_EQ(FindLevelOfMember(nullptr, "[Store].[USA]"), nullptr);
+  EXPECT_FALSE(IsAllLevel(nullptr));
+  EXPECT_FALSE(IsTimeLevelOfKind(nullptr, tlYear));
+  EXPECT_EQ(MemberExpression(nullptr), "");
+  EXPECT_FALSE(IsCalculatedMember(nullptr));
+}
+
 TEST(MeasuresOnlyCube, HasNoBrowsableHierarchies) {
   TemporaryFolder folder;
   const std::string path = BuildCsvCube(folder.File(""),

@@ -254,6 +254,14 @@ TEST_F(Validation, NewCubeStartsWithItsDefaultQueryAndNoHistory) {
   EXPECT_TRUE(prompts_->Prompts().empty());
 }
 
+TEST(ValidationWithoutACube, ResetFailsAndChangesNothing) {
+  TMDXBuilder builder;
+  builder.RowMembers = {"[Store].[USA]"};
+  EXPECT_FALSE(builder.Reset());
+  EXPECT_EQ(builder.RowMembers, TEntryList{"[Store].[USA]"});
+  EXPECT_EQ(builder.BuildMDX(), " SELECT {[Store].[USA]} ON ROWS, {} ON COLUMNS FROM ");
+}
+
 TEST(ValidationOfAnEmptyCube, ResetFailsAndIsUndone) {
   // A cube with no dimension but the measures cannot have a default query.
   TestProgramFolder folder;

@@ -254,6 +254,48 @@ TEST_F(Validation, NewCubeStartsWithItsDefaultQueryAndNoHistory) {
   EXPECT_TRUE(prompts_->Prompts().empty());
 }
 
+TEST(ValidationOfQuotedNames, ApostrophesStayInsideTheirDefinitions) {
+  TestProgramFolder folder;
+  auto prompts = std::make_unique<ScriptedUserInterface>();
+  ScriptedUserInterface* shown = prompts.get();
+  gUserInterface = std::move(prompts);
+  TemporaryFolder cube_folder;
+  OpenTestCube shop(BuildCsvCube(cube_folder.File(""),
+                                 R"(<Schema name="Shop"><Cube name="Shop">
+  <Table name="facts"/>
+  <Dimension name="Buyer's Club" foreignKey="buyer_id">
+    <Hierarchy hasAll="true" allMemberName="All Buyers" primaryKey="buyer_id">
+      <Table name="buyers"/>
+      <Level name="Buyer" column="buyer_name" uniqueMembers="true"/>
+    </Hierarchy>
+  </Dimension>
+  <Measure name="Buyer's Spend" column="amount" aggregator="sum"/>
+  <Measure name="Items" column="items" aggregator="sum"/>
+</Cube></Schema>)",
+                                 {{"buyers", "buyer_id,buyer_name\n1,O'Brien\n2,Smith\n3,Jones\n"},
+                                  {"facts", "buyer_id,amount,items\n1,10,2\n2,20,4\n3,40,5\n"}}));
+  TMDXBuilder builder(nullptr, &shop);
+  builder.SetCubeName("[Shop]");
+  builder.CubeDef = shop.Cube();
+  builder.MeasuresMembers = {"[Measures].[Items]"};
+  builder.FilterMembers = {"[Buyer's Club].[O'Brien]", "[Buyer's Club].[Smith]"};
+  builder.AddCalculatedMeasure(MeasureOfMeasures("Price", "[Buyer's Spend]", "/", "[Items]"));
+  shop.Execute(builder.BuildMDX());
+  EXPECT_TRUE(shown->Prompts().empty());
+  EXPECT_NE(builder.MDX.find(" AS '{[Buyer''s Club].[O''Brien],[Buyer''s Club].[Smith]}' "),
+            std::string::npos)
+      << builder.MDX;
+  EXPECT_NE(builder.MDX.find(" AS 'iif([Items]=0.0, 0, [Buyer''s Spend] / [Items])'"),
+            std::string::npos)
+      << builder.MDX;
+  // The items and the spend per item of O'Brien and Smith together.
+  const auto& grid = *shop.ResultCellset();
+  ASSERT_EQ(grid.CellCount(), 2);
+  EXPECT_EQ(grid.ItemByOrdinal(0).Value().ToDouble(), 6);
+  EXPECT_EQ(grid.ItemByOrdinal(1).Value().ToDouble(), 5);
+  gUserInterface.reset();
+}
+
 TEST(ValidationWithoutACube, ResetFailsAndChangesNothing) {
   TMDXBuilder builder;
   builder.RowMembers = {"[Store].[USA]"};

@@ -1,5 +1,6 @@
 #include "metadata/schema_queries.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <initializer_list>
@@ -64,6 +65,8 @@ enum class MeasureFilter { All, Stored };
 
 std::optional<TNameList> MeasureNames(const std::shared_ptr<adomd::CubeDef>& cube,
                                       MeasureFilter filter) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList names;
     const auto members = MeasureMembers(cube);
@@ -132,6 +135,8 @@ std::string PropertyValue(const std::shared_ptr<adomd::Properties>& properties,
 }
 
 std::optional<TNameList> ListBrowsableHierarchies(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList names;
     const auto dimensions = cube->GetDimensions();
@@ -163,6 +168,8 @@ std::optional<TNameList> ListStoredMeasureNames(const std::shared_ptr<adomd::Cub
 
 std::optional<TNameList> ListCalculatedMeasureDefinitions(
     const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return std::nullopt;
   try {
     TNameList lines;
     const auto members = MeasureMembers(cube);
@@ -189,10 +196,14 @@ std::shared_ptr<adomd::Dimension> FindDimension(const std::shared_ptr<adomd::Cub
 }
 
 std::string CubeLastDataUpdate(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return {};
   return PropertyValue(cube->GetProperties(), "LAST_DATA_UPDATE");
 }
 
 bool IsDrillthroughEnabled(const std::shared_ptr<adomd::CubeDef>& cube) {
+  if (!cube)
+    return false;
   const auto property = FindProperty(cube->GetProperties(), "IS_DRILLTHROUGH_ENABLED");
   if (!property)
     return false;
@@ -221,6 +232,8 @@ std::shared_ptr<adomd::Hierarchy> FindHierarchy(const std::shared_ptr<adomd::Dim
 }
 
 bool IsTimeDimension(const std::shared_ptr<adomd::Dimension>& dimension) {
+  if (!dimension)
+    return false;
   const auto property = FindProperty(dimension->GetProperties(), "DIMENSION_TYPE");
   if (!property)
     return false;
@@ -347,7 +360,11 @@ std::shared_ptr<adomd::Level> DefaultTimeLevel(const std::shared_ptr<adomd::Dime
 }
 
 bool IsValidObjectName(const std::string& text) {
-  if (IsBlank(text) || text.size() > 50)
+  // Characters, not bytes: a letter outside ASCII takes several bytes of UTF-8.
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  });
+  if (IsBlank(text) || characters > 50)
     return false;
   const char first = text.front();
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))

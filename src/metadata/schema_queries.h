@@ -1,7 +1,8 @@
 #pragma once
 
 // Stateless questions about the open cube, answered from the object model's collections and
-// provider properties. Property names and unique names are compared exactly.
+// provider properties. Property names and unique names are compared exactly. Without a cube,
+// dimension, hierarchy or level (none is open) every question has its empty answer.
 
 #include <cstdint>
 #include <memory>

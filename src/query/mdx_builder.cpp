@@ -175,10 +175,10 @@ std::string TMDXBuilder::GetWithClause() {
                                const std::string& group) {
     const std::string set_name =
         "[" + DimensionNameOf(last_entry) + kSliceSetName + std::to_string(number) + "]";
-    sets += " SET " + set_name + " AS '{" + group + "}' ";
+    sets += " SET " + set_name + " AS '{" + EscapeQuotes(group) + "}' ";
     const std::string member_name =
         HierarchyOfEntry(last_entry) + ".[" + kSliceMemberName + std::to_string(number) + "]";
-    members += " MEMBER " + member_name + " AS 'AGGREGATE(" + set_name + ")' ";
+    members += " MEMBER " + member_name + " AS 'AGGREGATE(" + EscapeQuotes(set_name) + ")' ";
     SlicerMembers.push_back(member_name);
   };
   if (!FilterMembers.empty()) {
@@ -206,7 +206,7 @@ std::string TMDXBuilder::GetWithClause() {
     const auto& measure = CalcuatedMeasureList.Items(i);
     if (measure->Displayed)
       definitions += "MEMBER " + MeasureEntry(measure->MemberName) + " AS '" +
-                     measure->Expression() + kCalculatedMeasureFormat;
+                     EscapeQuotes(measure->Expression()) + kCalculatedMeasureFormat;
   }
   return definitions;
 }

@@ -29,12 +29,6 @@ bool BeginsAnEntry(const TEntryList& list, const std::string& text) {
   return false;
 }
 
-// The text before the last ".": members of one parent share it.
-std::string ParentPathOf(const std::string& unique_name) {
-  const size_t dot = unique_name.rfind('.');
-  return dot == std::string::npos ? std::string() : unique_name.substr(0, dot);
-}
-
 }  // namespace
 
 bool TMDXBuilder::IsDimensionOnOtherAxis(const std::string& dimension_part, int axis) const {
@@ -223,7 +217,6 @@ void TMDXBuilder::RemoveEntry(const std::string& entry) {
   RemoveAll(ColMembers, entry);
   RemoveAll(FilterMembers, entry);
   CurrentTimeMDXBuilderList.ClearPeriodEverywhere(entry);
-  CurrentTimeMDXBuilderList.RemoveHierarchy(entry);
 }
 
 void TMDXBuilder::RemoveTimeMembers(const std::string& hierarchy) {
@@ -246,7 +239,6 @@ bool TMDXBuilder::ToggleExpand(const std::string& member) {
         cellset ? AxisOfHierarchy(*cellset, CubeDef, member) : TResultAxisPlace{};
     if (place.Index >= 0) {
       const auto positions = cellset->GetAxes()->Item(place.Axis)->GetPositions();
-      const std::string parent_path = ParentPathOf(member);
       bool inside = false;
       int member_depth = -1;
       for (int p = 0; p < positions->Count(); ++p) {
@@ -259,7 +251,10 @@ bool TMDXBuilder::ToggleExpand(const std::string& member) {
         }
         if (!inside)
           continue;
-        if (ParentPathOf(name) == parent_path || shown->LevelDepth() < member_depth) {
+        // The descendants end at the first member that is not deeper: a sibling, a cousin or
+        // one of a higher level. A shared parent path does not tell siblings: the children of
+        // an all member share its path ([Store].[All Stores], [Store].[USA]).
+        if (shown->LevelDepth() <= member_depth) {
           inside = false;
           continue;
         }

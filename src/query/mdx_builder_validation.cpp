@@ -124,6 +124,8 @@ void TMDXBuilder::RecoverFromFailedRun(const std::string& message) {
 }
 
 bool TMDXBuilder::RunDefaultQuery() {
+  if (!CubeDef)
+    return false;
   try {
     std::string set_source;
     const auto dimensions = CubeDef->GetDimensions();

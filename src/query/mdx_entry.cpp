@@ -13,6 +13,16 @@ std::string MeasureEntry(const std::string& member_name) {
   return "[Measures].[" + member_name + "]";
 }
 
+std::string EscapeQuotes(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    escaped += c;
+    if (c == '\'')
+      escaped += c;
+  }
+  return escaped;
+}
+
 bool Contains(const TEntryList& list, const std::string& entry) {
   return std::find(list.begin(), list.end(), entry) != list.end();
 }

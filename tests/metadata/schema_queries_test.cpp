@@ -107,6 +107,22 @@ TEST_F(SampleCubeQueries, TimeLevelOfEachKind) {
   EXPECT_EQ(DefaultTimeLevel(Dimension("[Store]"), tlYear), nullptr);
 }
 
+TEST(NoCube, EveryQuestionHasItsEmptyAnswer) {
+  EXPECT_EQ(ListBrowsableHierarchies(nullptr), std::nullopt);
+  EXPECT_EQ(ListMeasureNames(nullptr), std::nullopt);
+  EXPECT_EQ(ListStoredMeasureNames(nullptr), std::nullopt);
+  EXPECT_EQ(ListCalculatedMeasureDefinitions(nullptr), std::nullopt);
+  EXPECT_EQ(FindDimension(nullptr, "[Store]"), nullptr);
+  EXPECT_EQ(CubeLastDataUpdate(nullptr), "");
+  EXPECT_FALSE(IsDrillthroughEnabled(nullptr));
+  EXPECT_FALSE(IsTimeDimension(nullptr));
+  EXPECT_EQ(FindLevelOfMember(nullptr, "[Store].[USA]"), nullptr);
+  EXPECT_FALSE(IsAllLevel(nullptr));
+  EXPECT_FALSE(IsTimeLevelOfKind(nullptr, tlYear));
+  EXPECT_EQ(MemberExpression(nullptr), "");
+  EXPECT_FALSE(IsCalculatedMember(nullptr));
+}
+
 TEST(MeasuresOnlyCube, HasNoBrowsableHierarchies) {
   TemporaryFolder folder;
   const std::string path = BuildCsvCube(folder.File(""),
@@ -118,6 +134,13 @@ TEST(MeasuresOnlyCube, HasNoBrowsableHierarchies) {
   OpenTestCube flat(path);
   EXPECT_EQ(ListBrowsableHierarchies(flat.Cube()), TNameList{});
   EXPECT_EQ(ListMeasureNames(flat.Cube()), TNameList{"[Amount]"});
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string repeated;
+  for (int i = 0; i < times; ++i)
+    repeated += text;
+  return repeated;
 }
 
 TEST(ObjectNames, ValidNames) {
@@ -135,6 +158,9 @@ TEST(ObjectNames, ValidNames) {
       {"Margin[1]", false},
       {"Margin'", false},
       {"Émargin", false},
+      // Characters are counted, not the bytes of their encoding.
+      {"M" + Repeated("é", 49), true},
+      {"M" + Repeated("é", 50), false},
   };
   for (const auto& [name, valid] : cases)
     EXPECT_EQ(IsValidObjectName(name), valid) << name;

@@ -2,7 +2,9 @@
 // figures are FoodMart's own.
 
 #include <cmath>
+#include <cstdio>
 
+#include "query/drillthrough_query.h"
 #include "query_fixture.h"
 
 namespace {
@@ -107,6 +109,193 @@ TEST_F(FoodMartViews, RelativeMonthsAreTheLastWithData) {
   EXPECT_EQ(Numbers(grid), (std::vector<double>{25270, 26796}));
   EXPECT_EQ(builder_.ColMembers,
             (TEntryList{"[Time].[Time].[Current Month]", "[Time].[Time].[Last Month]"}));
+}
+
+// The cell values in ordinal order with two decimals; "(empty)" for an empty cell.
+std::vector<std::string> CellTexts(const adomd::Cellset& cellset) {
+  std::vector<std::string> texts;
+  for (const double number : Numbers(cellset)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", number);
+    texts.push_back(std::isnan(number) ? "(empty)" : text);
+  }
+  return texts;
+}
+
+struct StatementCase {
+  const char* name;
+  TEntryList rows;
+  TEntryList columns;
+  TEntryList measures;
+  TEntryList filters;
+  std::vector<std::shared_ptr<TCalculatedMeasure>> calculated;
+  uint16_t weekly_periods_on_rows;
+  std::string returned;
+  std::vector<std::string> row_tuples;  // none: the statement has no rows axis
+  std::vector<std::string> column_tuples;
+  std::vector<std::string> cells;
+};
+
+const std::string kUnits = "[Measures].[Unit Sales]";
+
+// Figures from the FoodMart 1997 star schema itself.
+std::vector<StatementCase> StatementCases() {
+  auto price = MeasureOfMeasures("Price", "[Store Sales]", "/", "[Unit Sales]");
+  return {
+      {"states of one country",
+       {"[Store].[USA].[CA]", "[Store].[USA].[OR]", "[Store].[USA].[WA]"},
+       {},
+       {kUnits},
+       {},
+       {},
+       0,
+       " SELECT {[Store].[USA].[CA],[Store].[USA].[OR],[Store].[USA].[WA]} ON ROWS, "
+       "{[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]",
+       {"[Store].[USA].[CA]", "[Store].[USA].[OR]", "[Store].[USA].[WA]"},
+       {kUnits},
+       {"74748.00", "67659.00", "124366.00"}},
+      {"families crossjoined with genders",
+       {"[Product].[Drink]", "[Product].[Food]", "[Gender].[F]", "[Gender].[M]"},
+       {},
+       {kUnits},
+       {},
+       {},
+       0,
+       " SELECT {{[Product].[Drink],[Product].[Food]}*{[Gender].[F],[Gender].[M]}} ON ROWS, "
+       "{[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]",
+       {"[Product].[Drink] | [Gender].[F]", "[Product].[Drink] | [Gender].[M]",
+        "[Product].[Food] | [Gender].[F]", "[Product].[Food] | [Gender].[M]"},
+       {kUnits},
+       {"12202.00", "12395.00", "94814.00", "97126.00"}},
+      {"quarters by two measures on columns",
+       {},
+       {"[Time].[Time].[1997].[Q1]", "[Time].[Time].[1997].[Q4]"},
+       {kUnits, "[Measures].[Store Sales]"},
+       {},
+       {},
+       0,
+       " SELECT {{[Time].[Time].[1997].[Q1],[Time].[Time].[1997].[Q4]}*{[Measures].[Unit "
+       "Sales],[Measures].[Store Sales]}} ON COLUMNS FROM [Sales]",
+       {},
+       {"[Time].[Time].[1997].[Q1] | [Measures].[Unit Sales]",
+        "[Time].[Time].[1997].[Q1] | [Measures].[Store Sales]",
+        "[Time].[Time].[1997].[Q4] | [Measures].[Unit Sales]",
+        "[Time].[Time].[1997].[Q4] | [Measures].[Store Sales]"},
+       {"66291.00", "139628.35", "72024.00", "152671.62"}},
+      {"two slicer groups of two members, numbered 3 and 5",
+       {"[Gender].[F]", "[Gender].[M]"},
+       {},
+       {kUnits},
+       {"[Store].[USA].[CA]", "[Store].[USA].[OR]", "[Product].[Drink]",
+        "[Product].[Non-Consumable]"},
+       {},
+       0,
+       " WITH  SET [StoreTellux_Vovizad_Slice_Name3] AS '{[Store].[USA].[CA],[Store].[USA].[OR]}'"
+       "  SET [ProductTellux_Vovizad_Slice_Name5] AS "
+       "'{[Product].[Drink],[Product].[Non-Consumable]}'  MEMBER "
+       "[Store].[Tellux_Vovizad_Filter_Set3] AS 'AGGREGATE([StoreTellux_Vovizad_Slice_Name3])'  "
+       "MEMBER [Product].[Tellux_Vovizad_Filter_Set5] AS "
+       "'AGGREGATE([ProductTellux_Vovizad_Slice_Name5])'  SELECT {[Gender].[F],[Gender].[M]} ON "
+       "ROWS, {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales] WHERE "
+       "([Store].[Tellux_Vovizad_Filter_Set3],[Product].[Tellux_Vovizad_Filter_Set5])",
+       {"[Gender].[F]", "[Gender].[M]"},
+       {kUnits},
+       {"19661.00", "20553.00"}},
+      // Canada has no sales in 1997: the guarded division gives 0 there.
+      {"a division measure where the divisor is empty",
+       {"[Store].[Canada]", "[Store].[USA]"},
+       {},
+       {kUnits},
+       {},
+       {price},
+       0,
+       " WITH MEMBER [Measures].[Price] AS 'iif([Unit Sales]=0.0, 0, [Store Sales] / [Unit "
+       "Sales])', FORMAT_STRING = '#,0.0###'  SELECT {[Store].[Canada],[Store].[USA]} ON ROWS, "
+       "{[Measures].[Unit Sales], [Measures].[Price]} ON COLUMNS FROM [Sales]",
+       {"[Store].[Canada]", "[Store].[USA]"},
+       {kUnits, "[Measures].[Price]"},
+       {"(empty)", "0.00", "266773.00", "2.12"}},
+      // Sales end with week 52 of 1997; the weeks of 1998 are empty.
+      {"the current and last week of the weekly hierarchy",
+       {},
+       {},
+       {kUnits},
+       {},
+       {},
+       P::tpCurrentWeek | P::tpLastWeek,
+       " WITH  Set [Current Week Set0] as 'Tail(Filter([Time].[Weekly].[Week].Members, Not "
+       "IsEmpty([Time].[Weekly].CurrentMember)),1)'  Set [Last Week Set0] as "
+       "'Tail(Filter([Time].[Weekly].[Week].Members, Not "
+       "IsEmpty([Time].[Weekly].CurrentMember)),1)'  MEMBER [Time].[Weekly].[Current Week] as "
+       "'Sum([Current Week Set0])' MEMBER [Time].[Weekly].[Last Week] as "
+       "'ParallelPeriod([Time].[Weekly].[Week], 1, [Last Week Set0].item(0))' SELECT "
+       "{{[Time].[Weekly].[Last Week],[Time].[Weekly].[Current Week]}} ON ROWS, "
+       "{[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]",
+       {"[Time].[Weekly].[Last Week]", "[Time].[Weekly].[Current Week]"},
+       {kUnits},
+       {"5580.00", "906.00"}},
+  };
+}
+
+TEST_F(FoodMartViews, StatementTextsAndTheirGrids) {
+  for (const auto& c : StatementCases()) {
+    builder_.RowMembers = c.rows;
+    builder_.ColMembers = c.columns;
+    builder_.MeasuresMembers = c.measures;
+    builder_.FilterMembers = c.filters;
+    builder_.CalcuatedMeasureList.Clear();
+    for (const auto& measure : c.calculated)
+      builder_.CalcuatedMeasureList.Add(measure);
+    builder_.CurrentTimeMDXBuilderList.Clear();
+    if (c.weekly_periods_on_rows != 0) {
+      auto period =
+          std::make_shared<TCurrentTimeMDXBuilder>(FindDimension(foodmart_.Cube(), "[Time]"));
+      period->SetTimeHierarchy("[Time].[Weekly]");
+      period->Periods = c.weekly_periods_on_rows;
+      period->Axis = acRows;
+      builder_.CurrentTimeMDXBuilderList.Store(period);
+    }
+    // The text of the lists as they are; the grid of that very text.
+    builder_.Changed = false;
+    const auto& grid = Show();
+    EXPECT_EQ(builder_.MDX, c.returned) << c.name;
+    const int axes = grid.GetAxes()->Count();
+    EXPECT_EQ(axes, c.row_tuples.empty() ? 1 : 2) << c.name;
+    if (axes == 2)
+      EXPECT_EQ(AxisTuples(grid, 1), c.row_tuples) << c.name;
+    EXPECT_EQ(AxisTuples(grid, 0), c.column_tuples) << c.name;
+    EXPECT_EQ(CellTexts(grid), c.cells) << c.name;
+  }
+  EXPECT_TRUE(prompts_->Prompts().empty());
+}
+
+TEST_F(FoodMartViews, DrillThroughCollectsTheRowsOfEverySlicerCombination) {
+  builder_.RowMembers = {"[Store].[USA].[CA]"};
+  builder_.ColMembers = {"[Time].[Time].[1997].[Q1]"};
+  builder_.MeasuresMembers = {"[Measures].[Sales Count]"};
+  builder_.FilterMembers = {"[Product].[Drink]", "[Product].[Non-Consumable]", "[Gender].[F]"};
+  builder_.Changed = true;
+  EXPECT_EQ(Numbers(Show()), std::vector<double>{742});
+
+  // As the grid window fills it for the one data cell.
+  TDrillthroughQuery query;
+  query.CubeName = "Sales";
+  query.Filters.LoadFilters(builder_.FilterMembers);
+  query.AxisMembers = {"[Store].[USA].[CA]", "[Time].[Time].[1997].[Q1]",
+                       "[Measures].[Sales Count]"};
+  ASSERT_EQ(query.StatementCount(), 2);
+  const std::string select =
+      "DRILLTHROUGH SELECT {[Store].[USA].[CA]} ON 0,{[Time].[Time].[1997].[Q1]} ON "
+      "1,{[Measures].[Sales Count]} ON 2 FROM [Sales] WHERE ";
+  const std::pair<std::string, int> statements[] = {
+      {select + "([Product].[Drink],[Gender].[F])", 241},
+      {select + "([Product].[Non-Consumable],[Gender].[F])", 501},
+  };
+  for (const auto& [statement, rows] : statements) {
+    const std::string built = query.BuildStatement();
+    EXPECT_EQ(built, statement);
+    EXPECT_EQ(foodmart_.ActiveConnection()->Execute(built)->RecordCount(), rows) << built;
+  }
 }
 
 }  // namespace

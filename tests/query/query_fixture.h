@@ -79,6 +79,20 @@ class SampleBuilderTest : public ::testing::Test {
   TMDXBuilder builder_{&columns_, &sample_};
 };
 
+// The members of each position of an axis, joined by " | ".
+inline std::vector<std::string> AxisTuples(const adomd::Cellset& cellset, int axis) {
+  std::vector<std::string> tuples;
+  const auto positions = cellset.GetAxes()->Item(axis)->GetPositions();
+  for (int p = 0; p < positions->Count(); ++p) {
+    const auto members = positions->Item(p)->GetMembers();
+    std::string tuple;
+    for (int m = 0; m < members->Count(); ++m)
+      tuple += (m ? " | " : "") + members->Item(m)->UniqueName();
+    tuples.push_back(tuple);
+  }
+  return tuples;
+}
+
 // A calculated measure "left op right" over two cube measures.
 inline std::shared_ptr<TCalculatedMeasure> MeasureOfMeasures(const std::string& name,
                                                              const std::string& left,

@@ -2,6 +2,7 @@
 // from the result, a statement the engine rejects is reported, logged and undone (or the cube
 // reset), and the grids are those the user would see.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -12,20 +13,6 @@ namespace {
 using P = TCurrentTimeMDXBuilder;
 
 const std::string kUnits = "[Measures].[Unit Sales]";
-
-// The members of each position of an axis, joined by " | ".
-std::vector<std::string> AxisTuples(const adomd::Cellset& cellset, int axis) {
-  std::vector<std::string> tuples;
-  const auto positions = cellset.GetAxes()->Item(axis)->GetPositions();
-  for (int p = 0; p < positions->Count(); ++p) {
-    const auto members = positions->Item(p)->GetMembers();
-    std::string tuple;
-    for (int m = 0; m < members->Count(); ++m)
-      tuple += (m ? " | " : "") + members->Item(m)->UniqueName();
-    tuples.push_back(tuple);
-  }
-  return tuples;
-}
 
 // The cell values row by row, as numbers (empty cells as "(empty)").
 std::vector<std::string> CellValues(const adomd::Cellset& cellset) {
@@ -77,19 +64,51 @@ TEST_F(Validation, ChildrenBecomeExplicitMembers) {
 }
 
 TEST_F(Validation, DoubleClickCollapsesAndExpandsAgain) {
-  builder_.RowMembers = {"[Store].[Canada]", "[Store].[USA]", "[Store].[USA].Children",
-                         "[Store].[Mexico]"};
-  Show();
-  ASSERT_EQ(builder_.RowMembers.size(), 11u);
-  // The descendants up to the next member of USA's level go.
-  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
-  EXPECT_EQ(builder_.RowMembers,
-            (TEntryList{"[Store].[Canada]", "[Store].[USA]", "[Store].[Mexico]"}));
-  EXPECT_EQ(builder_.UndoList.Count(), 1);
-  Show();
-  EXPECT_TRUE(builder_.ToggleExpand("[Store].[USA]"));
-  EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[Canada]", "[Store].[USA]",
-                                             "[Store].[USA].Children", "[Store].[Mexico]"}));
+  struct Case {
+    const char* name;
+    TEntryList rows;
+    std::string member;
+    TEntryList collapsed;
+  };
+  const Case cases[] = {
+      {"a country among its siblings",
+       {"[Store].[Canada]", "[Store].[USA]", "[Store].[USA].Children", "[Store].[Mexico]"},
+       "[Store].[USA]",
+       {"[Store].[Canada]", "[Store].[USA]", "[Store].[Mexico]"}},
+      // Its children share the all member's parent path.
+      {"the all member",
+       {"[Store].[All Stores]", "[Store].[All Stores].Children"},
+       "[Store].[All Stores]",
+       {"[Store].[All Stores]"}},
+      {"a state followed by a state of another country",
+       {"[Store].[USA].[WA]", "[Store].[USA].[WA].Children", "[Store].[Mexico].[DF]"},
+       "[Store].[USA].[WA]",
+       {"[Store].[USA].[WA]", "[Store].[Mexico].[DF]"}},
+      {"the inner hierarchy of a crossjoin",
+       {"[Gender].[Female]", "[Gender].[Male]", "[Store].[USA]", "[Store].[USA].Children"},
+       "[Store].[USA]",
+       {"[Gender].[Female]", "[Gender].[Male]", "[Store].[USA]"}},
+  };
+  for (const auto& c : cases) {
+    builder_.RowMembers = c.rows;
+    builder_.ClearHistory();
+    Show();
+    const auto expanded = AxisTuples(Grid(), 1);
+    // The descendants up to the next member that is not deeper go.
+    EXPECT_TRUE(builder_.ToggleExpand(c.member)) << c.name;
+    EXPECT_EQ(builder_.RowMembers, c.collapsed) << c.name;
+    EXPECT_EQ(builder_.UndoList.Count(), 1) << c.name;
+    Show();
+    // Double-clicked again, the member is expanded where it stands.
+    EXPECT_TRUE(builder_.ToggleExpand(c.member)) << c.name;
+    TEntryList again = c.collapsed;
+    again.insert(std::find(again.begin(), again.end(), c.member) + 1, c.member + ".Children");
+    EXPECT_EQ(builder_.RowMembers, again) << c.name;
+    EXPECT_EQ(builder_.UndoList.Count(), 2) << c.name;
+    Show();
+    EXPECT_EQ(AxisTuples(Grid(), 1), expanded) << c.name;
+  }
+  EXPECT_TRUE(prompts_->Prompts().empty());
 }
 
 TEST_F(Validation, CrossjoinedMembersAreListedOnceGroupedByHierarchy) {
@@ -233,6 +252,56 @@ TEST_F(Validation, NewCubeStartsWithItsDefaultQueryAndNoHistory) {
             " SELECT {[Time].[Calendar].[2023],[Time].[Calendar].[2024],[Time].[Calendar].[2025],"
             "[Time].[Calendar].[2026]} ON ROWS, {[Measures].[Unit Sales]} ON COLUMNS FROM [Sales]");
   EXPECT_TRUE(prompts_->Prompts().empty());
+}
+
+TEST(ValidationOfQuotedNames, ApostrophesStayInsideTheirDefinitions) {
+  TestProgramFolder folder;
+  auto prompts = std::make_unique<ScriptedUserInterface>();
+  ScriptedUserInterface* shown = prompts.get();
+  gUserInterface = std::move(prompts);
+  TemporaryFolder cube_folder;
+  OpenTestCube shop(BuildCsvCube(cube_folder.File(""),
+                                 R"(<Schema name="Shop"><Cube name="Shop">
+  <Table name="facts"/>
+  <Dimension name="Buyer's Club" foreignKey="buyer_id">
+    <Hierarchy hasAll="true" allMemberName="All Buyers" primaryKey="buyer_id">
+      <Table name="buyers"/>
+      <Level name="Buyer" column="buyer_name" uniqueMembers="true"/>
+    </Hierarchy>
+  </Dimension>
+  <Measure name="Buyer's Spend" column="amount" aggregator="sum"/>
+  <Measure name="Items" column="items" aggregator="sum"/>
+</Cube></Schema>)",
+                                 {{"buyers", "buyer_id,buyer_name\n1,O'Brien\n2,Smith\n3,Jones\n"},
+                                  {"facts", "buyer_id,amount,items\n1,10,2\n2,20,4\n3,40,5\n"}}));
+  TMDXBuilder builder(nullptr, &shop);
+  builder.SetCubeName("[Shop]");
+  builder.CubeDef = shop.Cube();
+  builder.MeasuresMembers = {"[Measures].[Items]"};
+  builder.FilterMembers = {"[Buyer's Club].[O'Brien]", "[Buyer's Club].[Smith]"};
+  builder.AddCalculatedMeasure(MeasureOfMeasures("Price", "[Buyer's Spend]", "/", "[Items]"));
+  shop.Execute(builder.BuildMDX());
+  EXPECT_TRUE(shown->Prompts().empty());
+  EXPECT_NE(builder.MDX.find(" AS '{[Buyer''s Club].[O''Brien],[Buyer''s Club].[Smith]}' "),
+            std::string::npos)
+      << builder.MDX;
+  EXPECT_NE(builder.MDX.find(" AS 'iif([Items]=0.0, 0, [Buyer''s Spend] / [Items])'"),
+            std::string::npos)
+      << builder.MDX;
+  // The items and the spend per item of O'Brien and Smith together.
+  const auto& grid = *shop.ResultCellset();
+  ASSERT_EQ(grid.CellCount(), 2);
+  EXPECT_EQ(grid.ItemByOrdinal(0).Value().ToDouble(), 6);
+  EXPECT_EQ(grid.ItemByOrdinal(1).Value().ToDouble(), 5);
+  gUserInterface.reset();
+}
+
+TEST(ValidationWithoutACube, ResetFailsAndChangesNothing) {
+  TMDXBuilder builder;
+  builder.RowMembers = {"[Store].[USA]"};
+  EXPECT_FALSE(builder.Reset());
+  EXPECT_EQ(builder.RowMembers, TEntryList{"[Store].[USA]"});
+  EXPECT_EQ(builder.BuildMDX(), " SELECT {[Store].[USA]} ON ROWS, {} ON COLUMNS FROM ");
 }
 
 TEST(ValidationOfAnEmptyCube, ResetFailsAndIsUndone) {

@@ -241,7 +241,8 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   display.ShowCalculatedMeasure(margin);
   record("calculated measure");
 
-  select({1, 3});
+  // Unit Sales of 2023 and of 2024, with three measures a year.
+  select({1, 4});
   AddGrowthColumn(display, true);
   record("percent growth column");
   select({2});

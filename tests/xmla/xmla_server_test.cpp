@@ -264,6 +264,44 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
             "The Timeout of the connection string, \"soon\", is not a number of seconds.");
 }
 
+TEST_F(XmlaServerTest, MembersAreAskedForOnlyWhenTheBrowserReadsThem) {
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
+  ServerProcess server({"--root", root_});
+  const auto requests = [&](const std::string& request_type) {
+    const std::string log = server.Log();
+    size_t count = 0;
+    for (size_t at = log.find(request_type); at != std::string::npos;
+         at = log.find(request_type, at + 1))
+      ++count;
+    return count;
+  };
+  const auto connection =
+      adomd::OpenConnection(ConnectionText(server.HostAndPort(), "Initial Catalog=\"Sales\";"));
+  const auto cube = connection->GetCubeDefs()->Item(0);
+  const auto dimensions = cube->GetDimensions();
+  std::shared_ptr<adomd::Hierarchy> store;
+  for (int d = 0; d < dimensions->Count(); ++d)
+    if (dimensions->Item(d)->UniqueName() == "[Store]")
+      store = dimensions->Item(d)->GetHierarchies()->Item(0);
+  ASSERT_TRUE(store);
+  const auto levels = store->GetLevels();
+  EXPECT_EQ(levels->Count(), 5);
+  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 0u) << "the structure down to the levels has no members";
+
+  const auto countries = levels->Item(1)->GetMembers();
+  ASSERT_EQ(countries->Count(), 3);
+  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 1u) << "one level's members, not the hierarchy's";
+  const auto usa = countries->Item(2);
+  EXPECT_EQ(usa->UniqueName(), "[Store].[USA]");
+  EXPECT_EQ(usa->ChildCount(), 8) << "read from the member's row";
+  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 1u);
+  EXPECT_EQ(usa->Children()->Item(0)->UniqueName(), "[Store].[USA].[CA]");
+  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 2u) << "the children when they are asked for";
+  levels->Item(1)->GetMembers();
+  usa->Children();
+  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 2u) << "and each once";
+}
+
 TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
   Touch("Sales.cub");
   ServerProcess server({"--root", root_});

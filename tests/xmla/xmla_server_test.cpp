@@ -2,6 +2,7 @@
 // lists, whom it lets in, and how every failure on the way reaches the user as a clear text.
 
 #include <gtest/gtest.h>
+#include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,6 +42,68 @@ std::string ConnectionText(const std::string& data_source, const std::string& mo
 std::vector<std::string> CatalogsAt(const std::string& data_source, const std::string& more = "") {
   return adomd::OpenConnection(ConnectionText(data_source, more))->ListCatalogs();
 }
+
+// An https peer on 127.0.0.1 (a free port) with a self-signed certificate for that address,
+// valid until 2126; whatever reaches it gets an empty catalog list.
+class SelfSignedPeer {
+ public:
+  SelfSignedPeer() {
+    daemon_ = MHD_start_daemon(MHD_USE_TLS | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr, nullptr,
+                               &Answer, nullptr, MHD_OPTION_HTTPS_MEM_KEY, kKey,
+                               MHD_OPTION_HTTPS_MEM_CERT, kCertificate, MHD_OPTION_END);
+    if (daemon_)
+      port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
+  }
+  ~SelfSignedPeer() {
+    if (daemon_)
+      MHD_stop_daemon(daemon_);
+  }
+  bool Running() const { return daemon_ != nullptr; }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/xmla"; }
+
+ private:
+  static MHD_Result Answer(void*, MHD_Connection* connection, const char*, const char*, const char*,
+                           const char*, size_t* upload_size, void** state) {
+    if (!*state) {
+      *state = connection;
+      return MHD_YES;
+    }
+    if (*upload_size > 0) {
+      *upload_size = 0;
+      return MHD_YES;
+    }
+    static const char kBody[] =
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+        "<DiscoverResponse><return><root/></return></DiscoverResponse></soap:Body></soap:Envelope>";
+    MHD_Response* response = MHD_create_response_from_buffer(
+        sizeof kBody - 1, const_cast<char*>(kBody), MHD_RESPMEM_PERSISTENT);
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  static constexpr const char* kKey =
+      "-----BEGIN PRIVATE KEY-----\n"
+      "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgh990MTjjcADeopKv\n"
+      "pNwz1MIs9GinxTz91t47XlOfBrqhRANCAATnrdmV6oBi4XwutJ9oKRQ36vFY26RT\n"
+      "oaGtVvqOQsV8AkNHIcQ9IbbOq11+EbZwgND8X1vRLnIGxe8Y2aw9CEzQ\n"
+      "-----END PRIVATE KEY-----\n";
+  static constexpr const char* kCertificate =
+      "-----BEGIN CERTIFICATE-----\n"
+      "MIIBkDCCATagAwIBAgIUGC8Q11euXtmQAw623tQK+grfZj0wCgYIKoZIzj0EAwIw\n"
+      "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMzAzNTc0M1oYDzIxMjYxMTE5\n"
+      "MDM1NzQzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+      "PQMBBwNCAATnrdmV6oBi4XwutJ9oKRQ36vFY26RToaGtVvqOQsV8AkNHIcQ9IbbO\n"
+      "q11+EbZwgND8X1vRLnIGxe8Y2aw9CEzQo2QwYjAdBgNVHQ4EFgQUcB+EGyRwboAN\n"
+      "jL4M2je1K45XPZkwHwYDVR0jBBgwFoAUcB+EGyRwboANjL4M2je1K45XPZkwDwYD\n"
+      "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC\n"
+      "IA8sd79ivFApNPIB7hpP/NeQGM6a3MciaijpC2nOwhAtAiEAyeYt9Hw+VSULVxdm\n"
+      "eGTLmiMM5zDcl0JNYvQyNwz6SZY=\n"
+      "-----END CERTIFICATE-----\n";
+
+  MHD_Daemon* daemon_ = nullptr;
+  uint16_t port_ = 0;
+};
 
 class XmlaServerTest : public ::testing::Test {
  protected:
@@ -259,6 +322,12 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
   const std::string secure_error = ErrorOf([&] { CatalogsAt(secure_url, "Timeout=5;"); });
   EXPECT_TRUE(secure_error.starts_with("The secure connection to " + secure_url + " failed: "))
       << secure_error;
+  // A peer that speaks TLS but whose certificate no trusted authority signed is refused too.
+  SelfSignedPeer self_signed;
+  ASSERT_TRUE(self_signed.Running());
+  EXPECT_EQ(ErrorOf([&] { CatalogsAt(self_signed.Url(), "Timeout=5;"); }),
+            "The secure connection to " + self_signed.Url() +
+                " failed: SSL certificate problem: self-signed certificate.");
 
   EXPECT_EQ(ErrorOf([&] { CatalogsAt("127.0.0.1:1", "Timeout=soon;"); }),
             "The Timeout of the connection string, \"soon\", is not a number of seconds.");

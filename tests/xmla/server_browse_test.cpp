@@ -77,16 +77,6 @@ class ServerBrowseTest : public ::testing::Test {
   }
   void TearDown() override { FreeGlobals(); }
 
-  // The number of Discover requests of a type the server has answered so far.
-  size_t Requests(const std::string& request_type) const {
-    const std::string log = server_->Log();
-    size_t count = 0;
-    for (size_t at = log.find(request_type); at != std::string::npos;
-         at = log.find(request_type, at + 1))
-      ++count;
-    return count;
-  }
-
   // Drives the wizard through the HTTP list to the cube "Budget" of the catalog "Two".
   std::unique_ptr<TMSOLAPConnection> OpenBudgetThroughTheWizard();
 
@@ -170,7 +160,7 @@ TEST_F(ServerBrowseTest, TheWizardListsTestsCountsAndPicksACubeOnTheServer) {
   EXPECT_TRUE(details.starts_with("Cube Name:Budget\n\nDesc: Sales of a retail chain"));
   EXPECT_TRUE(details.ends_with("\n\nDimensions: 9\n\n")) << details;
   // Picking a cube reads its dimensions; no member has been asked for yet.
-  EXPECT_EQ(Requests("MDSCHEMA_MEMBERS"), 0u);
+  EXPECT_EQ(server_->LoggedRequests("MDSCHEMA_MEMBERS"), 0u);
 
   wizard.btnNext->click();
   ASSERT_TRUE(wizard.Completed());

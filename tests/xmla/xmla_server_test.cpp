@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "adomd/catalog.h"
+#include "adomd/cellset.h"
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
 #include "connection/cube_connection.h"
@@ -336,14 +337,6 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
 TEST_F(XmlaServerTest, MembersAreAskedForOnlyWhenTheBrowserReadsThem) {
   std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
   ServerProcess server({"--root", root_});
-  const auto requests = [&](const std::string& request_type) {
-    const std::string log = server.Log();
-    size_t count = 0;
-    for (size_t at = log.find(request_type); at != std::string::npos;
-         at = log.find(request_type, at + 1))
-      ++count;
-    return count;
-  };
   const auto connection =
       adomd::OpenConnection(ConnectionText(server.HostAndPort(), "Initial Catalog=\"Sales\";"));
   const auto cube = connection->GetCubeDefs()->Item(0);
@@ -355,26 +348,49 @@ TEST_F(XmlaServerTest, MembersAreAskedForOnlyWhenTheBrowserReadsThem) {
   ASSERT_TRUE(store);
   const auto levels = store->GetLevels();
   EXPECT_EQ(levels->Count(), 5);
-  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 0u) << "the structure down to the levels has no members";
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 0u)
+      << "the structure down to the levels has no members";
 
   const auto countries = levels->Item(1)->GetMembers();
   ASSERT_EQ(countries->Count(), 3);
-  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 1u) << "one level's members, not the hierarchy's";
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 1u)
+      << "one level's members, not the hierarchy's";
   const auto usa = countries->Item(2);
   EXPECT_EQ(usa->UniqueName(), "[Store].[USA]");
   EXPECT_EQ(usa->ChildCount(), 8) << "read from the member's row";
-  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 1u);
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 1u);
   EXPECT_EQ(usa->Children()->Item(0)->UniqueName(), "[Store].[USA].[CA]");
-  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 2u) << "the children when they are asked for";
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 2u)
+      << "the children when they are asked for";
   levels->Item(1)->GetMembers();
   usa->Children();
-  EXPECT_EQ(requests("MDSCHEMA_MEMBERS"), 2u) << "and each once";
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 2u) << "and each once";
 }
 
 TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
-  Touch("Sales.cub");
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
   ServerProcess server({"--root", root_});
+  const std::string statements[] = {
+      "SELECT {[Measures].[Unit Sales], [Measures].[Store Sales]} ON 0, "
+      "{[Store].[Store State].Members} ON 1 FROM [Sales]",
+      "SELECT {[Measures].[Unit Sales]} ON 0, {[Product].Children} ON 1 FROM [Sales] "
+      "WHERE ([Time].[Calendar].[2024])",
+  };
+  // Every cell's formatted value, in ordinal order.
+  const auto cells = [](const std::shared_ptr<adomd::Connection>& connection,
+                        const std::string& statement) {
+    adomd::Cellset cellset;
+    cellset.Open(statement, connection);
+    std::vector<std::string> texts;
+    for (int64_t i = 0; i < cellset.CellCount(); ++i)
+      texts.push_back(cellset.ItemByOrdinal(i).FormattedValue());
+    return texts;
+  };
   const auto shared = adomd::OpenConnection(ConnectionText(server.HostAndPort()));
+  const std::vector<std::string> expected[] = {cells(shared, statements[0]),
+                                               cells(shared, statements[1])};
+  ASSERT_EQ(expected[0].size(), 32u);
+
   constexpr int kClients = 8;
   constexpr int kRequests = 25;
   std::atomic<int> answered{0};
@@ -384,9 +400,13 @@ TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
       // Half share one connection, half open their own.
       const auto connection =
           c % 2 ? shared : adomd::OpenConnection(ConnectionText(server.HostAndPort()));
-      for (int r = 0; r < kRequests; ++r)
-        if (connection->ListCatalogs() == std::vector<std::string>{"Sales"})
+      for (int r = 0; r < kRequests; ++r) {
+        const bool same = r % 3 == 0
+                              ? connection->ListCatalogs() == std::vector<std::string>{"Sales"}
+                              : cells(connection, statements[r % 2]) == expected[r % 2];
+        if (same)
           ++answered;
+      }
     });
   for (auto& client : clients)
     client.join();

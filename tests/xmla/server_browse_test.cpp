@@ -314,4 +314,30 @@ TEST_F(ServerBrowseTest, BrowsingTheServerShowsWhatTheCubeFileShows) {
   EXPECT_TRUE(server_->Running());
 }
 
+TEST_F(ServerBrowseTest, AServerThatGoesAwayMidSessionIsReportedAndTheGridKept) {
+  TDisplayGrid grid;
+  gDisplayManager->OpenCube(OpenBudgetThroughTheWizard(), &grid);
+  gDisplayManager->RefreshDisplay();
+  const std::string shown = grid.DumpText();
+  ASSERT_NE(shown.find("84,254.00"), std::string::npos) << shown;
+  const std::string url = server_->Url();
+  server_.reset();
+
+  // The check of the changed view tells the user and undoes the action; running the view
+  // again fails the same way, and that failure passes to the window that asked.
+  const std::string refused = "Unable to reach the server at " + url + ": connection refused.";
+  std::string thrown;
+  try {
+    gDisplayManager->Drill("[Time].[Calendar].[2024]");
+  } catch (const std::exception& error) {
+    thrown = error.what();
+  }
+  EXPECT_EQ(thrown, refused);
+  ASSERT_EQ(ui_->Prompts().size(), 1u);
+  for (const std::string part : {refused, std::string("We will undo this last action.")})
+    EXPECT_NE(ui_->Prompts()[0].text.find(part), std::string::npos) << ui_->Prompts()[0].text;
+  EXPECT_EQ(grid.DumpText(), shown);
+  gDisplayManager->CloseCube();
+}
+
 }  // namespace

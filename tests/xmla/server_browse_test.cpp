@@ -320,6 +320,7 @@ TEST_F(ServerBrowseTest, AServerThatGoesAwayMidSessionIsReportedAndTheGridKept) 
   gDisplayManager->RefreshDisplay();
   const std::string shown = grid.DumpText();
   ASSERT_NE(shown.find("84,254.00"), std::string::npos) << shown;
+  EXPECT_TRUE(gDisplayManager->IsDrillThroughEnabled()) << "offered for a server's cube";
   const std::string url = server_->Url();
   server_.reset();
 

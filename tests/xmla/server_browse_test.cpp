@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/globals.h"
-#include "config/ravenel_config.h"
 #include "connection/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"

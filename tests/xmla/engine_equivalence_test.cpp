@@ -127,6 +127,7 @@ std::vector<std::string> RecordsetLines(const std::shared_ptr<adomd::Connection>
 struct StatementCase {
   std::string name;
   std::string kind;
+  bool fails = false;
   std::string statement;
 };
 
@@ -138,14 +139,15 @@ std::vector<StatementCase> ReadCases() {
     if (line.starts_with("#"))
       continue;
     if (line.starts_with("== ")) {
-      cases.push_back({line.substr(3), {}, {}});
+      cases.push_back({line.substr(3), {}, false, {}});
       continue;
     }
     if (cases.empty() || line.find_first_not_of(" \t") == std::string::npos)
       continue;
-    if (cases.back().kind.empty())
-      cases.back().kind = line;
-    else
+    if (cases.back().kind.empty()) {
+      cases.back().fails = line.ends_with(" fails");
+      cases.back().kind = line.substr(0, line.find(' '));
+    } else
       cases.back().statement += line + "\n";
   }
   return cases;
@@ -242,7 +244,10 @@ TEST_F(EngineEquivalenceTest, StatementsGiveTheSameResults) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(c.kind == "cellset" || c.kind == "recordset") << c.kind;
     const auto run = c.kind == "cellset" ? CellsetLines : RecordsetLines;
-    EXPECT_EQ(run(remote_, c.statement), run(local_, c.statement)) << c.statement;
+    const std::vector<std::string> local = run(local_, c.statement);
+    // A case that fails on both sides proves little unless it is meant to fail.
+    EXPECT_EQ(local.front().starts_with("error: "), c.fails) << local.front();
+    EXPECT_EQ(run(remote_, c.statement), local) << c.statement;
   }
 }
 

@@ -129,6 +129,14 @@ std::string ServerProcess::Log() const {
   return ReadFile(log_path_);
 }
 
+size_t ServerProcess::LoggedRequests(const std::string& text) const {
+  std::istringstream log(Log());
+  size_t count = 0;
+  for (std::string line; std::getline(log, line);)
+    count += line.find(text) != std::string::npos;
+  return count;
+}
+
 int RunServerToEnd(const std::vector<std::string>& arguments, const std::string& input,
                    std::string& output, std::string& errors) {
   const std::string in_path = TemporaryPath("hexvane-server-in");

@@ -24,6 +24,8 @@ class ServerProcess {
   bool Running();
   // What the server wrote on standard error so far: its request log.
   std::string Log() const;
+  // How many requests of the log mention the text ("MDSCHEMA_MEMBERS", say).
+  size_t LoggedRequests(const std::string& text) const;
 
  private:
   pid_t pid_ = -1;

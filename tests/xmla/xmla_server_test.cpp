@@ -2,6 +2,7 @@
 // lists, whom it lets in, and how every failure on the way reaches the user as a clear text.
 
 #include <gtest/gtest.h>
+#include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "adomd/catalog.h"
+#include "adomd/cellset.h"
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
 #include "connection/cube_connection.h"
@@ -41,6 +43,68 @@ std::string ConnectionText(const std::string& data_source, const std::string& mo
 std::vector<std::string> CatalogsAt(const std::string& data_source, const std::string& more = "") {
   return adomd::OpenConnection(ConnectionText(data_source, more))->ListCatalogs();
 }
+
+// An https peer on 127.0.0.1 (a free port) with a self-signed certificate for that address,
+// valid until 2126; whatever reaches it gets an empty catalog list.
+class SelfSignedPeer {
+ public:
+  SelfSignedPeer() {
+    daemon_ = MHD_start_daemon(MHD_USE_TLS | MHD_USE_INTERNAL_POLLING_THREAD, 0, nullptr, nullptr,
+                               &Answer, nullptr, MHD_OPTION_HTTPS_MEM_KEY, kKey,
+                               MHD_OPTION_HTTPS_MEM_CERT, kCertificate, MHD_OPTION_END);
+    if (daemon_)
+      port_ = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT)->port;
+  }
+  ~SelfSignedPeer() {
+    if (daemon_)
+      MHD_stop_daemon(daemon_);
+  }
+  bool Running() const { return daemon_ != nullptr; }
+  std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/xmla"; }
+
+ private:
+  static MHD_Result Answer(void*, MHD_Connection* connection, const char*, const char*, const char*,
+                           const char*, size_t* upload_size, void** state) {
+    if (!*state) {
+      *state = connection;
+      return MHD_YES;
+    }
+    if (*upload_size > 0) {
+      *upload_size = 0;
+      return MHD_YES;
+    }
+    static const char kBody[] =
+        "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+        "<DiscoverResponse><return><root/></return></DiscoverResponse></soap:Body></soap:Envelope>";
+    MHD_Response* response = MHD_create_response_from_buffer(
+        sizeof kBody - 1, const_cast<char*>(kBody), MHD_RESPMEM_PERSISTENT);
+    const MHD_Result queued = MHD_queue_response(connection, MHD_HTTP_OK, response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  static constexpr const char* kKey =
+      "-----BEGIN PRIVATE KEY-----\n"
+      "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgh990MTjjcADeopKv\n"
+      "pNwz1MIs9GinxTz91t47XlOfBrqhRANCAATnrdmV6oBi4XwutJ9oKRQ36vFY26RT\n"
+      "oaGtVvqOQsV8AkNHIcQ9IbbOq11+EbZwgND8X1vRLnIGxe8Y2aw9CEzQ\n"
+      "-----END PRIVATE KEY-----\n";
+  static constexpr const char* kCertificate =
+      "-----BEGIN CERTIFICATE-----\n"
+      "MIIBkDCCATagAwIBAgIUGC8Q11euXtmQAw623tQK+grfZj0wCgYIKoZIzj0EAwIw\n"
+      "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxMzAzNTc0M1oYDzIxMjYxMTE5\n"
+      "MDM1NzQzWjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+      "PQMBBwNCAATnrdmV6oBi4XwutJ9oKRQ36vFY26RToaGtVvqOQsV8AkNHIcQ9IbbO\n"
+      "q11+EbZwgND8X1vRLnIGxe8Y2aw9CEzQo2QwYjAdBgNVHQ4EFgQUcB+EGyRwboAN\n"
+      "jL4M2je1K45XPZkwHwYDVR0jBBgwFoAUcB+EGyRwboANjL4M2je1K45XPZkwDwYD\n"
+      "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUC\n"
+      "IA8sd79ivFApNPIB7hpP/NeQGM6a3MciaijpC2nOwhAtAiEAyeYt9Hw+VSULVxdm\n"
+      "eGTLmiMM5zDcl0JNYvQyNwz6SZY=\n"
+      "-----END CERTIFICATE-----\n";
+
+  MHD_Daemon* daemon_ = nullptr;
+  uint16_t port_ = 0;
+};
 
 class XmlaServerTest : public ::testing::Test {
  protected:
@@ -259,15 +323,74 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
   const std::string secure_error = ErrorOf([&] { CatalogsAt(secure_url, "Timeout=5;"); });
   EXPECT_TRUE(secure_error.starts_with("The secure connection to " + secure_url + " failed: "))
       << secure_error;
+  // A peer that speaks TLS but whose certificate no trusted authority signed is refused too.
+  SelfSignedPeer self_signed;
+  ASSERT_TRUE(self_signed.Running());
+  EXPECT_EQ(ErrorOf([&] { CatalogsAt(self_signed.Url(), "Timeout=5;"); }),
+            "The secure connection to " + self_signed.Url() +
+                " failed: SSL certificate problem: self-signed certificate.");
 
   EXPECT_EQ(ErrorOf([&] { CatalogsAt("127.0.0.1:1", "Timeout=soon;"); }),
             "The Timeout of the connection string, \"soon\", is not a number of seconds.");
 }
 
-TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
-  Touch("Sales.cub");
+TEST_F(XmlaServerTest, MembersAreAskedForOnlyWhenTheBrowserReadsThem) {
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
   ServerProcess server({"--root", root_});
+  const auto connection =
+      adomd::OpenConnection(ConnectionText(server.HostAndPort(), "Initial Catalog=\"Sales\";"));
+  const auto cube = connection->GetCubeDefs()->Item(0);
+  const auto dimensions = cube->GetDimensions();
+  std::shared_ptr<adomd::Hierarchy> store;
+  for (int d = 0; d < dimensions->Count(); ++d)
+    if (dimensions->Item(d)->UniqueName() == "[Store]")
+      store = dimensions->Item(d)->GetHierarchies()->Item(0);
+  ASSERT_TRUE(store);
+  const auto levels = store->GetLevels();
+  EXPECT_EQ(levels->Count(), 5);
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 0u)
+      << "the structure down to the levels has no members";
+
+  const auto countries = levels->Item(1)->GetMembers();
+  ASSERT_EQ(countries->Count(), 3);
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 1u)
+      << "one level's members, not the hierarchy's";
+  const auto usa = countries->Item(2);
+  EXPECT_EQ(usa->UniqueName(), "[Store].[USA]");
+  EXPECT_EQ(usa->ChildCount(), 8) << "read from the member's row";
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 1u);
+  EXPECT_EQ(usa->Children()->Item(0)->UniqueName(), "[Store].[USA].[CA]");
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 2u)
+      << "the children when they are asked for";
+  levels->Item(1)->GetMembers();
+  usa->Children();
+  EXPECT_EQ(server.LoggedRequests("MDSCHEMA_MEMBERS"), 2u) << "and each once";
+}
+
+TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
+  ServerProcess server({"--root", root_});
+  const std::string statements[] = {
+      "SELECT {[Measures].[Unit Sales], [Measures].[Store Sales]} ON 0, "
+      "{[Store].[Store State].Members} ON 1 FROM [Sales]",
+      "SELECT {[Measures].[Unit Sales]} ON 0, {[Product].Children} ON 1 FROM [Sales] "
+      "WHERE ([Time].[Calendar].[2024])",
+  };
+  // Every cell's formatted value, in ordinal order.
+  const auto cells = [](const std::shared_ptr<adomd::Connection>& connection,
+                        const std::string& statement) {
+    adomd::Cellset cellset;
+    cellset.Open(statement, connection);
+    std::vector<std::string> texts;
+    for (int64_t i = 0; i < cellset.CellCount(); ++i)
+      texts.push_back(cellset.ItemByOrdinal(i).FormattedValue());
+    return texts;
+  };
   const auto shared = adomd::OpenConnection(ConnectionText(server.HostAndPort()));
+  const std::vector<std::string> expected[] = {cells(shared, statements[0]),
+                                               cells(shared, statements[1])};
+  ASSERT_EQ(expected[0].size(), 32u);
+
   constexpr int kClients = 8;
   constexpr int kRequests = 25;
   std::atomic<int> answered{0};
@@ -277,9 +400,13 @@ TEST_F(XmlaServerTest, SeveralClientsAtOnce) {
       // Half share one connection, half open their own.
       const auto connection =
           c % 2 ? shared : adomd::OpenConnection(ConnectionText(server.HostAndPort()));
-      for (int r = 0; r < kRequests; ++r)
-        if (connection->ListCatalogs() == std::vector<std::string>{"Sales"})
+      for (int r = 0; r < kRequests; ++r) {
+        const bool same = r % 3 == 0
+                              ? connection->ListCatalogs() == std::vector<std::string>{"Sales"}
+                              : cells(connection, statements[r % 2]) == expected[r % 2];
+        if (same)
           ++answered;
+      }
     });
   for (auto& client : clients)
     client.join();

@@ -500,8 +500,30 @@ TEST(Navigator, GridHeadersDroppedOnTheNavigator) {
                 "from the Grid View and select from the Members Popup Window."});
   EXPECT_TRUE(Contains(window.GridText(), "Calendar"));
 
-  EXPECT_TRUE(drag_cell(0, 1)) << "the Calendar label";
-  EXPECT_FALSE(Contains(window.GridText(), "Calendar")) << window.GridText();
+  // Onto the Filters area: the members to filter by.
+  target = window.Navigator().lblFilterDragItemsHere;
+  AnswerMemberDialog([](TfrmSelectMembersForDisplayV3& dialog) {
+    EXPECT_EQ(dialog.Hierarchy()->UniqueName(), "[Time].[Calendar]");
+    TMemberTreeModel& model = dialog.Model();
+    for (int row = 0; row < model.TopLevelCount(); ++row)
+      model.setData(model.index(row, 0), row == 1 ? Qt::Checked : Qt::Unchecked,
+                    Qt::CheckStateRole);
+    dialog.btnOK->click();
+  });
+  EXPECT_TRUE(drag_cell(0, 2)) << "the 2023 header";
+  ASSERT_EQ(window.Navigator().FilterLines().size(), 1u);
+  EXPECT_EQ(window.Navigator().ipFilters->item(0)->text().toStdString(), "Calendar -- 2024");
+  EXPECT_EQ(window.GridText(),
+            "- Measures\n"
+            "Drag Row Fields Here Unit Sales\n"
+            "- 84,485.00\n");
+
+  // Back onto the rest of the navigator: off the display.
+  window.Panel("Store").Expand();
+  window.DragItemToGrid(window.Item("Store", "Store Country (3)"), QPoint(150, 150));
+  target = window.Navigator().lblDimensions;
+  EXPECT_TRUE(drag_cell(0, 2)) << "the Canada header";
+  EXPECT_FALSE(Contains(window.GridText(), "Canada")) << window.GridText();
 }
 
 }  // namespace

@@ -121,6 +121,22 @@ TEST(Navigator, LargeLevelsAskBeforeTheyArePlaced) {
   }
 }
 
+// The question comes above 500 estimated members, not at 500.
+TEST(Navigator, TheVolumeQuestionStartsAbove500) {
+  for (const int estimated : {500, 501}) {
+    SCOPED_TRACE(estimated);
+    NavigatorWindow window;
+    window.Panel("Store").Expand();
+    QTreeWidgetItem* item = window.Item("Store", "Store Name (64)");
+    TDimensionPanel::ObjectOf(item)->EstimatedCount = estimated;
+    if (estimated > 500)
+      AnswerVolumeWarning(false);
+    const std::string before = window.GridText();
+    window.DragItemToGrid(item, QPoint(150, 150));
+    EXPECT_EQ(window.GridText() != before, estimated == 500);
+  }
+}
+
 TEST(Navigator, AcceptedVolumeWarningPlacesTheSuppliers) {
   NavigatorWindow window;
   window.Panel("Supplier").Expand();

@@ -98,6 +98,10 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   home_container_->ApplyTheme(&theme_);
   home_container_->ShowEmbedded();
   home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  menu_container_ = new TfrmMainMenuContainer(panLeft);
+  panLeft->layout()->addWidget(menu_container_);
+  menu_container_->ApplyTheme(&theme_);
+  menu_container_->ShowEmbedded();
   step();
 
   OpenFirstCube();
@@ -247,8 +251,8 @@ void TfrmMain::CreateLayout() {
   panLeft->setObjectName("panLeft");
   panLeft->setMaximumWidth(kLeftPanelMaxWidth);
   panLeft->resize(kLeftPanelWidth, panLeft->height());
-  // The left area holds the cube navigator, which this program does not have yet.
-  panLeft->hide();
+  auto* left = new QVBoxLayout(panLeft);
+  left->setContentsMargins(0, 0, 0, 0);
 
   panRight = new QWidget(splLeftRight);
   panRight->setObjectName("panRight");
@@ -317,6 +321,7 @@ void TfrmMain::RegisterDisplayManagerEvents() {
 
 void TfrmMain::SetQueryRunning(bool running) {
   home_container_->setEnabled(!running);
+  if (menu_container_) menu_container_->setEnabled(!running);
   tbMainToolbar->setEnabled(!running);
   mmMain->setEnabled(!running);
   if (running && !progress_screen_) {
@@ -381,6 +386,10 @@ bool TfrmMain::LoadCube() {
     const std::string caption = gDisplayManager->CubeCaption();
     home_container_->ShowCubeName(caption);
     home_container_->ShowLastProcessed(CubeLastDataUpdate(cube));
+    if (menu_container_) {
+      menu_container_->TakeCube(gDisplayManager->CurrentCubeDef());
+      menu_container_->ScrollToTop();
+    }
     SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
     return true;
   } catch (const std::exception&) {
@@ -409,6 +418,7 @@ void TfrmMain::ResetWindow(bool clear_containers) {
   gDisplayManager->CloseCube();
   if (clear_containers && home_container_)
     home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });
+  if (clear_containers && menu_container_) menu_container_->ShowContainer();
   gDisplayManager->ClearUndoRedo();
 }
 

@@ -14,6 +14,7 @@
 #include "forms/loading_screen.h"
 #include "forms/mdx_progress_screen.h"
 #include "forms/theme.h"
+#include "navigator/main_menu_container.h"
 
 // How the program was started, as the main window needs to know it.
 struct TStartOptions {
@@ -23,7 +24,7 @@ struct TStartOptions {
   bool NoStartupWizard = false;
 };
 
-// The main window: hosts the grid area (and later the navigator and the chart), owns the
+// The main window: hosts the navigator and the grid area (and later the chart), owns the
 // connection of the open cube, and turns each command into calls on the display manager or
 // into the dialogs that carry it out.
 class TfrmMain : public QMainWindow {
@@ -37,6 +38,7 @@ class TfrmMain : public QMainWindow {
   bool TerminateRequested() const { return terminate_requested_; }
   bool IsCubeOpen() const;
   TfrmHomeContainer* HomeContainer() const { return home_container_; }
+  TfrmMainMenuContainer* MenuContainer() const { return menu_container_; }
   // Enables, checks and shows the commands from the state of the open cube.
   void UpdateCommandStates();
 
@@ -114,6 +116,7 @@ class TfrmMain : public QMainWindow {
   TStartOptions options_;
   TTheme theme_;
   TfrmHomeContainer* home_container_ = nullptr;
+  TfrmMainMenuContainer* menu_container_ = nullptr;
   // The connection chosen for the next cube, until the display manager takes it.
   std::unique_ptr<TMSOLAPConnection> cube_connection_;
   std::unique_ptr<TfrmMDXProgressScreen> progress_screen_;

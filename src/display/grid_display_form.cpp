@@ -16,8 +16,13 @@
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
 #include "metadata/schema_queries.h"
+#include "navigator/add_to_axis.h"
 
 namespace {
+
+// Everything but a header of this grid comes from the navigator: its level trees, its
+// dimension headers and its measure lines.
+bool IsFromNavigator(const TDimensionObject& payload) { return payload.Kind != okGridHeader; }
 
 // The picture of the header strip: the program's name over a small grid mark.
 QPixmap HeaderPicture() {
@@ -279,9 +284,14 @@ bool TfrmGridDisplay::IsInColumnHeaderBand(int y) const {
 }
 
 void TfrmGridDisplay::GridDrop(const QPoint& point) {
-  const TDimensionObject* payload = gDisplayManager->DragObject;
-  // Only headers of this grid are dragged so far; the navigator's objects come with it.
-  if (!payload || payload->Kind != okGridHeader) return;
+  TDimensionObject* payload = gDisplayManager->DragObject;
+  if (!payload) return;
+  if (IsFromNavigator(*payload)) {
+    // A measure always goes to the rows, whatever the point.
+    const bool columns = payload->Kind != okExpression && IsInColumnHeaderBand(point.y());
+    AddToAxis(payload, columns ? 2 : 1);
+    return;
+  }
   if (payload->UniqueName.starts_with("[Measures]")) return;
   const std::string entry = payload->UniqueName;
   if (IsInColumnHeaderBand(point.y()))

@@ -45,7 +45,9 @@ class TfrmGridDisplay : public TContentForm {
   void gridDisplayDblClickCell(int col, int row);
   // Whether a drop at this height (in the grid's coordinates) lands on the column headers.
   bool IsInColumnHeaderBand(int y) const;
-  // A drop of what the user dragged at a point of the grid.
+  // A drop at a point of the grid of what the user dragged: a navigator level or dimension
+  // lands on the columns in their header band and on the rows elsewhere; a header of this
+  // grid moves its dimension.
   void GridDrop(const QPoint& point);
   // Opens the context menu for the cell under a point of the grid.
   void PopupAt(const QPoint& point);

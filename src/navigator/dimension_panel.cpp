@@ -1,5 +1,6 @@
 #include "navigator/dimension_panel.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,7 +17,7 @@ constexpr int kTreeMargin = 20;
 constexpr int kCommandAreaWidth = 40;
 
 // Draws a level's member count right-aligned, so the counts of a tree line up in a column;
-// the rest of the caption is drawn as usual.
+// the rest of the caption is drawn as usual, and a selected row is marked across its count.
 class TCountAlignedDelegate : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -30,6 +31,12 @@ class TCountAlignedDelegate : public QStyledItemDelegate {
     }
     QStyleOptionViewItem name_option(option);
     initStyleOption(&name_option, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem row(name_option);
+    row.text.clear();
+    row.icon = QIcon();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &row, painter, widget);
     // The caption ends in a blank and the count; the indentation in front is kept.
     QString name = name_option.text;
     name.chop(count.size());
@@ -38,12 +45,11 @@ class TCountAlignedDelegate : public QStyledItemDelegate {
     name_option.text = name;
     const int count_width = option.fontMetrics.horizontalAdvance(count) + 6;
     name_option.rect.setRight(option.rect.right() - count_width);
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : nullptr;
-    if (style)
-      style->drawControl(QStyle::CE_ItemViewItem, &name_option, painter, widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &name_option, painter, widget);
+    const bool selected = option.state & QStyle::State_Selected;
     painter->save();
-    painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+    painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
+                             : option.palette.color(QPalette::Disabled, QPalette::Text));
     painter->drawText(option.rect.adjusted(0, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, count);
     painter->restore();
   }
@@ -120,6 +126,13 @@ TDimensionPanel::TDimensionPanel(QWidget* parent) : QFrame(parent) {
   LevelsItemsTree->setItemDelegate(new TCountAlignedDelegate(LevelsItemsTree));
   LevelsItemsTree->setIndentation(14);
   LevelsItemsTree->setFixedHeight(250);
+  // The selection shows only while the tree has the focus.
+  QPalette unfocused = LevelsItemsTree->palette();
+  unfocused.setColor(QPalette::Inactive, QPalette::Highlight,
+                     unfocused.color(QPalette::Inactive, QPalette::Base));
+  unfocused.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     unfocused.color(QPalette::Inactive, QPalette::Text));
+  LevelsItemsTree->setPalette(unfocused);
   levels->addWidget(LevelsItemsTree);
   levels->addStretch();
   layout->addWidget(LevelsPanel);
@@ -232,6 +245,8 @@ void TDimensionPanel::ApplyPanelTheme(const TTheme& theme) {
   QPalette tree = LevelsItemsTree->palette();
   tree.setColor(QPalette::Base, Qt::white);
   tree.setColor(QPalette::Text, ToQColor(theme.FontColor));
+  tree.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+  tree.setColor(QPalette::Inactive, QPalette::HighlightedText, ToQColor(theme.FontColor));
   LevelsItemsTree->setPalette(tree);
   QPalette caption = DimensionNameCaption->palette();
   caption.setColor(QPalette::WindowText, ToQColor(theme.FontColor));

@@ -1,19 +1,21 @@
 #include "navigator/high_volume_warning.h"
 
+#include <algorithm>
+
 namespace {
 
-constexpr int kClientHeight = 329;
-constexpr int kButtonTop = 297;
+// Wider than the other prompts: the message is long.
+constexpr int kClientWidth = 600;
+constexpr int kTextLeft = 68;
+constexpr int kTextTop = 12;
+constexpr int kMinTextHeight = 265;
+constexpr int kButtonArea = 32;
 
 }  // namespace
 
 TfrmAddingTooMuchDataWarning::TfrmAddingTooMuchDataWarning(QWidget* parent) : TfrmUI(parent) {
   setObjectName("frmAddingTooMuchDataWarning");
   setWindowTitle("Warning");
-  setFixedHeight(kClientHeight);
-  lblDisplayText->setFixedHeight(265);
-  for (QPushButton* button : {btnFirst, btnSecond, btnThird})
-    button->move(button->x(), kButtonTop);
   SetDisplayText(
       "Warning: This action will result in a high volume of items placed on the display grid.  "
       "This volume will be difficult for the user to analyze.  \r\rContinuing with this action "
@@ -28,12 +30,18 @@ TfrmAddingTooMuchDataWarning::TfrmAddingTooMuchDataWarning(QWidget* parent) : Tf
       "then Drill-Through at the appropriate item to get a detailed report (ie - from the grid "
       "display, Drill-Through at Product=Bikes, Location=Europe to see all transactions for "
       "this criteria)\r\rDo you wish to continue with this action?");
+  // The whole message shows, down to its question, whatever the font.
+  const int text_width = kClientWidth - kTextLeft - 16;
+  const int text_height = std::max(kMinTextHeight, lblDisplayText->heightForWidth(text_width) + 8);
+  lblDisplayText->setGeometry(kTextLeft, kTextTop, text_width, text_height);
+  button_top_ = kTextTop + text_height + 8;
+  setFixedSize(kClientWidth, button_top_ + kButtonArea);
 }
 
 void TfrmAddingTooMuchDataWarning::showEvent(QShowEvent* event) {
   TfrmUI::showEvent(event);
   for (QPushButton* button : {btnFirst, btnSecond, btnThird})
-    button->move(button->x(), kButtonTop);
+    button->move(button->x(), button_top_);
 }
 
 bool ConfirmHighVolume() {

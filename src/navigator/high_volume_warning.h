@@ -10,6 +10,9 @@ class TfrmAddingTooMuchDataWarning : public TfrmUI {
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  int button_top_ = 0;
 };
 
 // True when the user answers Yes. The question carries no theme colours.

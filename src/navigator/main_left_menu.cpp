@@ -15,6 +15,7 @@
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
 #include "display/display_manager.h"
+#include "display/grid_display_form.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// What the grid accepts as a drag of the display manager's drag object.
-constexpr const char* kDragObjectMimeType = "application/x-hexvane-drag-object";
 constexpr int kLargeHierarchy = 2501;
 constexpr int kEmptyFiltersHeight = 45;
 constexpr const char* kMeasureDragMessage =
@@ -190,6 +189,7 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
                                     panMeasuserLabelContainer);
   imgMeasuresExpand =
       ImageButton("imgMeasuresExpand", TNavigatorImage::Expand, nullptr, panMeasuserLabelContainer);
+  imgMeasuresExpand->hide();
   lblMeasuresHeader = HeaderLabel("lblMeasuresHeader", " Measures", panMeasuserLabelContainer);
   lblMeasuresHeader->setFixedHeight(19);
   imgSelectMeasuresForDisplay =
@@ -302,6 +302,7 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
     if (!layout_in_progress_)
       saved_scroll_position_ = value;
   });
+  built_ = true;
 }
 
 bool TfrmMainLeftMenuWithFilter::ApplyTheme(const TTheme* theme) {
@@ -327,6 +328,7 @@ void TfrmMainLeftMenuWithFilter::SetCube(std::shared_ptr<adomd::CubeDef> cube) {
   if (!cube || cube == cube_)
     return;
   cube_ = std::move(cube);
+  measures_filled_ = false;
   RebuildDimensionPanels();
   if (gDisplayManager)
     gDisplayManager->OnMeasureChoicesChanged = [this](void*) { RefreshMeasureChecks(); };
@@ -361,7 +363,6 @@ void TfrmMainLeftMenuWithFilter::RebuildDimensionPanels() {
   delete panDimensions;
   panDimensions = new QWidget(panDimensionContainer);
   panDimensions->setObjectName("panDimensions");
-  panDimensions->setAcceptDrops(true);
   auto* stack = new QVBoxLayout(panDimensions);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
@@ -382,7 +383,7 @@ void TfrmMainLeftMenuWithFilter::RebuildDimensionPanels() {
   }
   panDimensions->show();
   layout_in_progress_ = false;
-  if (gDisplayManager && !gDisplayManager->MeasuresPanelExpanded && panMeasures->isVisible())
+  if (gDisplayManager && !gDisplayManager->MeasuresPanelExpanded && !panMeasures->isHidden())
     ToggleMeasures();
   if (Theme())
     for (TDimensionPanel* panel : panels_)
@@ -487,9 +488,14 @@ void TfrmMainLeftMenuWithFilter::FillMeasures(const std::shared_ptr<adomd::Membe
     cblMeasures->addItem(item);
   }
   suppress_measure_checks_ = false;
-  // The first measure is checked through the handler, so a new cube shows it.
-  if (cblMeasures->count() > 0)
+  // The first measure is checked through the handler, so a new cube shows it. A later
+  // rebuild of the same cube (another hierarchy listing) shows the query's measures and
+  // leaves the query alone.
+  if (!measures_filled_ && cblMeasures->count() > 0)
     cblMeasures->item(0)->setCheckState(Qt::Checked);
+  else
+    RefreshMeasureChecks();
+  measures_filled_ = true;
   RefreshCalculatedMeasures();
 }
 
@@ -633,13 +639,16 @@ void TfrmMainLeftMenuWithFilter::lblSelectMeasuresClick() {
     Action([] { gDisplayManager->SetSingleMeasureMode(false); });
   const std::vector<std::string> chosen = dialog.GetSelection();
   apply_immediately_ = false;
-  for (int i = 0; i < cblMeasures->count(); ++i) {
-    QListWidgetItem* item = cblMeasures->item(i);
-    const std::string name = item->data(Qt::UserRole).toString().toStdString();
-    const bool wanted = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
-    if (wanted != (item->checkState() == Qt::Checked))
-      item->setCheckState(wanted ? Qt::Checked : Qt::Unchecked);
-  }
+  // The chosen measures are added before the others go, so that the query never runs out of
+  // measures on the way: a removal that would leave none is refused.
+  for (const Qt::CheckState state : {Qt::Checked, Qt::Unchecked})
+    for (int i = 0; i < cblMeasures->count(); ++i) {
+      QListWidgetItem* item = cblMeasures->item(i);
+      const std::string name = item->data(Qt::UserRole).toString().toStdString();
+      const bool wanted = std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+      if ((wanted ? Qt::Checked : Qt::Unchecked) == state && item->checkState() != state)
+        item->setCheckState(state);
+    }
   if (gDisplayManager->OnMeasureChoicesChanged)
     gDisplayManager->OnMeasureChoicesChanged(nullptr);
   apply_immediately_ = true;
@@ -686,7 +695,7 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
   // A dimension of several hierarchies needs a default one to know what to place.
   if (dimension->GetHierarchies()->Count() > 1 && !DefaultHierarchy(dimension))
     return;
-  header_object_ = HeaderObject(dimension, hgDrag);
+  ReplaceHeaderObject(HeaderObject(dimension, hgDrag));
   TBusyCursor busy;
   Action([&] { AddToAxis(header_object_.get(), axis); });
 }
@@ -714,13 +723,14 @@ void TfrmMainLeftMenuWithFilter::StartQuietPeriod() {
 // ---------------------------------------------------------------------------------------------
 // Dragging
 
-void TfrmMainLeftMenuWithFilter::PressForDrag(QWidget* source, TDimensionObject* object) {
+void TfrmMainLeftMenuWithFilter::PressForDrag(QWidget* source, TDimensionObject* object,
+                                              const QPoint& global_point) {
   drag_pending_ = false;
   if (quiet_period_ || busy_ || !object || !gDisplayManager)
     return;
   gDisplayManager->DragObject = object;
   drag_source_ = source;
-  drag_start_ = QCursor::pos();
+  drag_start_ = global_point;
   drag_pending_ = true;
 }
 
@@ -736,6 +746,20 @@ void TfrmMainLeftMenuWithFilter::BeginDrag(QWidget* source) {
   drag->exec(Qt::MoveAction);
   // The payload belongs to a tree node or to this navigator: nobody may keep pointing at it.
   ClearDragObject();
+}
+
+TDimensionObject* TfrmMainLeftMenuWithFilter::NewHeaderObject(const QLabel* caption,
+                                                              THeaderGesture gesture) {
+  return ReplaceHeaderObject(HeaderObject(
+      gDisplayManager->FindDimensionByName(caption->text().trimmed().toStdString()), gesture));
+}
+
+TDimensionObject* TfrmMainLeftMenuWithFilter::ReplaceHeaderObject(
+    std::unique_ptr<TDimensionObject> object) {
+  if (gDisplayManager && header_object_ && gDisplayManager->DragObject == header_object_.get())
+    gDisplayManager->DragObject = nullptr;
+  header_object_ = std::move(object);
+  return header_object_.get();
 }
 
 void TfrmMainLeftMenuWithFilter::ClearDragObject() {
@@ -762,43 +786,24 @@ bool TfrmMainLeftMenuWithFilter::PassesGridRule() {
   return true;
 }
 
-namespace {
-
-bool IsFromGrid() {
-  return gDisplayManager && gDisplayManager->DragObject &&
-         gDisplayManager->DragObject->Kind == okGridHeader;
+bool TfrmMainLeftMenuWithFilter::AcceptsDrag() {
+  const TDimensionObject* payload = gDisplayManager ? gDisplayManager->DragObject : nullptr;
+  if (!payload)
+    return false;
+  // The navigator's own payloads come from its trees and dimension headers.
+  return payload->Kind == okGridHeader ? PassesGridRule() : true;
 }
 
-bool IsTreeOrViewport(QObject* source) {
-  return qobject_cast<QTreeWidget*>(source) || IsTreeViewport(source);
-}
-
-}  // namespace
-
-bool TfrmMainLeftMenuWithFilter::AcceptsFilterDrag(QObject* source) {
-  if (IsFromGrid())
-    return PassesGridRule();
-  if (qobject_cast<QLabel*>(source))
-    return gDisplayManager && gDisplayManager->DragObject;
-  return IsTreeOrViewport(source) && gDisplayManager && gDisplayManager->DragObject;
-}
-
-bool TfrmMainLeftMenuWithFilter::AcceptsDimensionsDrag(QObject* source) {
-  if (IsFromGrid())
-    return PassesGridRule();
-  return gDisplayManager && gDisplayManager->DragObject &&
-         (IsTreeOrViewport(source) || qobject_cast<QLabel*>(source));
-}
-
-void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QObject* source, QObject* target) {
+void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QWidget* target) {
   if (!gDisplayManager || !gDisplayManager->DragObject)
     return;
-  if (IsTreeOrViewport(source) && IsTreeOrViewport(target))
-    return;
+  const bool from_tree = gDisplayManager->DragObject->Kind == okLevel;
+  for (QWidget* up = target; from_tree && up; up = up->parentWidget())
+    if (qobject_cast<QTreeWidget*>(up))
+      return;
   const std::string name = gDisplayManager->DragObject->UniqueName;
   gDisplayManager->DragObject = nullptr;
   Action([&] { gDisplayManager->RemoveFromAxes(name, true, true); });
-  QApplication::restoreOverrideCursor();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1064,6 +1069,9 @@ void TfrmMainLeftMenuWithFilter::Action(const std::function<void()>& action) {
 // Mouse and drop events of the parts
 
 bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
+  // Parts send events while they are put together, before every part exists.
+  if (!built_)
+    return TContentForm::eventFilter(watched, event);
   const QEvent::Type type = event->type();
   if (watched == imgHeader && type == QEvent::MouseButtonRelease) {
     ShowHelpTopic("grid menu.htm");
@@ -1115,17 +1123,16 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
       pmiAddFilter->setVisible(is_header);
       if (mouse->button() == Qt::LeftButton) {
         if (tree) {
-          PressForDrag(tree, TDimensionPanel::ObjectOf(tree->itemAt(mouse->position().toPoint())));
+          PressForDrag(tree, TDimensionPanel::ObjectOf(tree->itemAt(mouse->position().toPoint())),
+                       mouse->globalPosition().toPoint());
         } else if (!quiet_period_ && !busy_ && gDisplayManager) {
-          header_object_ = HeaderObject(
-              gDisplayManager->FindDimensionByName(caption->text().trimmed().toStdString()),
-              hgDrag);
-          PressForDrag(caption, header_object_.get());
+          PressForDrag(caption, NewHeaderObject(caption, hgDrag),
+                       mouse->globalPosition().toPoint());
         }
       }
     } else if (type == QEvent::MouseMove && mouse) {
-      if (drag_pending_ &&
-          (QCursor::pos() - drag_start_).manhattanLength() >= QApplication::startDragDistance())
+      if (drag_pending_ && (mouse->globalPosition().toPoint() - drag_start_).manhattanLength() >=
+                               QApplication::startDragDistance())
         BeginDrag(drag_source_);
     } else if (type == QEvent::MouseButtonRelease) {
       drag_pending_ = false;
@@ -1137,10 +1144,7 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
       } else if (!quiet_period_ && !busy_ && gDisplayManager) {
-        header_object_ = HeaderObject(
-            gDisplayManager->FindDimensionByName(caption->text().trimmed().toStdString()),
-            hgDoubleClick);
-        DoubleClickAdd(header_object_.get());
+        DoubleClickAdd(NewHeaderObject(caption, hgDoubleClick));
         return true;
       }
     }
@@ -1149,23 +1153,24 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
   // Drops: the Filters area filters, the rest of the navigator takes off the display.
   if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
     auto* drop = static_cast<QDropEvent*>(event);
-    QObject* source = drop->source();
     const bool filters = watched == panFilters;
     if (!filters && watched != sbLeftMenu->widget())
       return TContentForm::eventFilter(watched, event);
+    const bool ours = drop->mimeData() && drop->mimeData()->hasFormat(kDragObjectMimeType);
     if (type != QEvent::Drop) {
-      const bool accepts = filters ? AcceptsFilterDrag(source) : AcceptsDimensionsDrag(source);
-      if (accepts)
+      if (ours && AcceptsDrag())
         drop->acceptProposedAction();
       else
         drop->ignore();
       return true;
     }
+    if (!ours || !AcceptsDrag())
+      return true;
     drop->acceptProposedAction();
     if (filters)
       ipFiltersDragDrop();
     else
-      ipDimensionsDragDrop(source, QApplication::widgetAt(QCursor::pos()));
+      ipDimensionsDragDrop(sbLeftMenu->widget()->childAt(drop->position().toPoint()));
     return true;
   }
   return TContentForm::eventFilter(watched, event);

@@ -13,6 +13,7 @@
 #include "adomd/object_model.h"
 #include "forms/content_form.h"
 #include "navigator/dimension_panel.h"
+#include "navigator/model/dimension_objects.h"
 #include "navigator/model/filter_lines.h"
 
 class TfrmSelectMembersForDisplayV3;
@@ -91,7 +92,9 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   void pmiSingleMeasureModeClick();
   void ipFiltersDblClick(const QPoint& viewport_point);
   void ipFiltersDragDrop();
-  void ipDimensionsDragDrop(QObject* source, QObject* target);
+  // A drop on the navigator outside the Filters area takes the dragged dimension off the
+  // display; a level dropped back onto a tree does nothing.
+  void ipDimensionsDragDrop(QWidget* target);
   void lblSelectMeasuresClick();
   void OnSelectMembersClickedForDimension(QObject* sender);
   // Member selection for the dimension's hierarchy of that index.
@@ -116,11 +119,15 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   void DoubleClickAdd(TDimensionObject* object);
   void StartQuietPeriod();
   // A press that may begin a drag from a tree (item under the point) or a header.
-  void PressForDrag(QWidget* source, TDimensionObject* object);
+  void PressForDrag(QWidget* source, TDimensionObject* object, const QPoint& global_point);
   void BeginDrag(QWidget* source);
   void ClearDragObject();
-  bool AcceptsFilterDrag(QObject* source);
-  bool AcceptsDimensionsDrag(QObject* source);
+  // The payload of a gesture on a dimension header, replacing the previous one.
+  TDimensionObject* NewHeaderObject(const QLabel* caption, THeaderGesture gesture);
+  TDimensionObject* ReplaceHeaderObject(std::unique_ptr<TDimensionObject> object);
+  // The Filters area and the rest of the navigator take what the navigator itself drags and
+  // what comes from the grid, measures apart.
+  bool AcceptsDrag();
   // The rule for a drag from the grid: measures cannot leave the display this way.
   bool PassesGridRule();
   void FilterFlow();
@@ -145,6 +152,9 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   QWidget* drag_source_ = nullptr;
   QPoint drag_start_;
   bool drag_pending_ = false;
+  bool built_ = false;
+  // The measure list of this cube was filled once: the first fill shows the first measure.
+  bool measures_filled_ = false;
   bool suppress_measure_checks_ = false;
   bool suppress_calculated_checks_ = false;
   bool layout_in_progress_ = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "config/user_interface.h"
 #include "forms/ui_dialog.h"
@@ -142,6 +143,9 @@ bool TfrmSelectMembersForDisplayV3::ApplyTheme(const TTheme* theme) {
   if (theme) {
     PaintBackground(panTop, theme->PanelColor);
     PaintBackground(panBottom, theme->PanelColor);
+    QPalette tree = tvDimensionMembers->palette();
+    tree.setColor(QPalette::Base, ToQColor(theme->PanelColor));
+    tvDimensionMembers->setPalette(tree);
   }
   return true;
 }
@@ -253,13 +257,16 @@ void TfrmSelectMembersForDisplayV3::ApplyInitialExpansion() {
 }
 
 void TfrmSelectMembersForDisplayV3::ProcessHideUncheckedBranches() {
-  tvDimensionMembers->collapseAll();
-  for (TMemberTreeModel::TNode* node : model_.LoadedNodes())
-    model_.SetExpanded(model_.IndexOf(node), false);
-  for (TMemberTreeModel::TNode* node : model_.LoadedNodes())
-    if (node->State != Qt::Unchecked && node->Parent)
-      for (TMemberTreeModel::TNode* up = node->Parent; up; up = up->Parent)
-        tvDimensionMembers->expand(model_.IndexOf(up));
+  btnCollapseClick();
+  // Loading leaves the parents' boxes as they were; each ticked member now shows in its
+  // parents, partly or fully ticked, and its branch stays open.
+  for (TMemberTreeModel::TNode* node : model_.LoadedNodes()) {
+    if (node->State == Qt::Unchecked || !node->Parent)
+      continue;
+    model_.RecomputeParent(node);
+    for (TMemberTreeModel::TNode* up = node->Parent; up; up = up->Parent)
+      tvDimensionMembers->expand(model_.IndexOf(up));
+  }
 }
 
 void TfrmSelectMembersForDisplayV3::tvDimensionMembersExpanding(const QModelIndex& index) {
@@ -272,15 +279,18 @@ void TfrmSelectMembersForDisplayV3::tvDimensionMembersExpanding(const QModelInde
 
 void TfrmSelectMembersForDisplayV3::btnExpandClick() {
   tvDimensionMembers->setUpdatesEnabled(false);
-  // Nodes read during the walk are walked too.
-  for (size_t i = 0;; ++i) {
-    const std::vector<TMemberTreeModel::TNode*> nodes = model_.LoadedNodes();
-    if (i >= nodes.size())
-      break;
-    const QModelIndex index = model_.IndexOf(nodes[i]);
-    if (!tvDimensionMembers->isExpanded(index) && model_.hasChildren(index))
-      tvDimensionMembers->expand(index);
-  }
+  // Expanding a node reads the levels below it, so the walk reaches every level.
+  std::function<void(const QModelIndex&)> expand = [&](const QModelIndex& parent) {
+    for (int row = 0; row < model_.rowCount(parent); ++row) {
+      const QModelIndex index = model_.index(row, 0, parent);
+      if (!model_.hasChildren(index))
+        continue;
+      if (!tvDimensionMembers->isExpanded(index))
+        tvDimensionMembers->expand(index);
+      expand(index);
+    }
+  };
+  expand({});
   tvDimensionMembers->setUpdatesEnabled(true);
 }
 

@@ -107,6 +107,9 @@ void TMemberTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
 bool TMemberTreeModel::SetCheckState(TNode* node, Qt::CheckState state) {
   if (!node || suppress_checking_)
     return false;
+  // As with a box clicked into the state it has: nothing changes, nothing follows.
+  if (node->State == state)
+    return true;
   // While a cascade settles, ticks stay out of closed branches.
   if (cascade_window_ && node->Parent && !node->Parent->Expanded)
     return false;

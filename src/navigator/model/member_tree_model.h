@@ -41,6 +41,9 @@ class TMemberTreeModel : public QAbstractItemModel {
   // the parents. False when the change is not allowed (suppressed, or a cascade still
   // settling into a closed branch).
   bool SetCheckState(TNode* node, Qt::CheckState state);
+  // Sets the boxes of the node's ancestors from their children: ticked when all are, partly
+  // when some are, unticked when none is.
+  void RecomputeParent(TNode* node);
   // Opened by a cascade, closed by the dialog's timer.
   void EndCascadeWindow() { cascade_window_ = false; }
   bool InCascadeWindow() const { return cascade_window_; }
@@ -78,7 +81,6 @@ class TMemberTreeModel : public QAbstractItemModel {
   void LoadChildren(TNode* node, bool one_more_level);
   std::unique_ptr<TNode> MakeNode(const std::shared_ptr<adomd::Member>& member, TNode* parent);
   void Cascade(TNode* node, Qt::CheckState state);
-  void RecomputeParent(TNode* node);
   void ChangeState(TNode* node, Qt::CheckState state);
   const std::vector<std::unique_ptr<TNode>>& ChildrenOf(const TNode* node) const;
 

@@ -56,11 +56,17 @@ class TfrmMain : public QMainWindow {
   QAction* acHelp;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
+  // The Calculate menu's columns that need no dialog.
+  QAction* mmiGrowth;
+  QAction* mmiPercentGrowth;
+  QAction* mmiRank;
+  QAction* mmiPercentDisplay;
 
   QMenuBar* mmMain;
   QMenu* mmiFile;
   QMenu* mmiEdit;
   QMenu* mmiView;
+  QMenu* mmiCalculate;
   QMenu* mmiHelp;
   QToolBar* tbMainToolbar;
   QSplitter* splLeftRight;
@@ -84,6 +90,8 @@ class TfrmMain : public QMainWindow {
   void acHelpExecute();
   void acAboutExecute();
   void acVisitOurWebsiteExecute();
+  // Enables the Calculate menu's items by the number of data columns selected in the grid.
+  void UpdateCalculateMenu();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -416,7 +416,6 @@ bool TfrmMain::OpenLocalCubeQuietly(const std::string& file) {
 
 bool TfrmMain::RunWizard() {
   TfrmOpenCubeWizard wizard(this);
-  wizard.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   wizard.ApplyTheme(&theme_);
   if (cube_connection_)
     wizard.SetConnection(std::move(cube_connection_));
@@ -452,13 +451,10 @@ bool TfrmMain::LoadCube() {
 }
 
 void TfrmMain::acOpenCubeExecute() {
-  TfrmOpenCubeWizard wizard(this);
-  wizard.ApplyTheme(&theme_);
-  if (wizard.exec() == mrOk && wizard.Completed()) {
+  if (RunWizard()) {
     gDisplayManager->RemoveAllCalculatedColumns();
     if (opened_by_command_)
       ResetWindow(false);
-    cube_connection_ = wizard.TakeConnection();
     opened_by_command_ = true;
     QApplication::processEvents();
     LoadCube();

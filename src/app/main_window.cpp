@@ -122,6 +122,15 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
     gDisplayManager->SetColumnHeaderSizing(gConfig->ColsizingMode);
     gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
   }
+  // A view that cannot be opened leaves the cube's first view.
+  if (!options_.ViewFile.isEmpty() && IsCubeOpen()) {
+    const std::string view = options_.ViewFile.toStdString();
+    if (!FileExists(view))
+      gUserInterface->ShowError("The view file " + view + " does not exist.");
+    else
+      gDisplayManager->OpenView(view);
+  }
+  UpdateCommandStates();
   step();
   initialised_ = true;
 }

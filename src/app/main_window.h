@@ -21,6 +21,8 @@ struct TStartOptions {
   QStringList CubeFiles;
   // The start-up wizard is not run: a screenshot is taken of what is shown without it.
   bool NoStartupWizard = false;
+  // A saved view opened on the first cube, as File > Open View would.
+  QString ViewFile;
 };
 
 // The main window: hosts the grid area (and later the navigator and the chart), owns the

@@ -247,6 +247,28 @@ TEST_F(MainWindowTest, TheCalculateMenuFollowsTheSelectedColumns) {
   EXPECT_FALSE(gDisplayManager->ZeroSuppression());
 }
 
+TEST_F(MainWindowTest, AViewFileArgumentOpensTheSavedViewOnTheCube) {
+  const std::string view = folder.File("drilled.TelluxView");
+  {
+    TfrmMain window(nullptr, StartWith({SampleCube()}));
+    gDisplayManager->Drill("[Time].[Calendar].[2024]");
+    ASSERT_TRUE(gDisplayManager->SaveView(view, false));
+  }
+  TStartOptions options = StartWith({SampleCube()});
+  options.ViewFile = QString::fromStdString(view);
+  TfrmMain window(nullptr, options);
+  EXPECT_EQ(GridReader(window).RowHeaders(),
+            (std::vector<std::string>{"2023", "2024", "Q1", "Q2", "Q3", "Q4", "2025", "2026"}));
+  EXPECT_TRUE(ui->Prompts().empty());
+
+  options.ViewFile = QString::fromStdString(folder.File("missing.TelluxView"));
+  TfrmMain without_view(nullptr, options);
+  EXPECT_EQ(GridReader(without_view).RowHeaders(),
+            (std::vector<std::string>{"2023", "2024", "2025", "2026"}))
+      << "the cube's first view stays";
+  EXPECT_EQ(ui->Prompts().size(), 1u) << "and the user is told why";
+}
+
 TEST_F(MainWindowTest, ToolbarIconsComeFromTheDesktopIconTheme) {
   TStartOptions no_cube;
   no_cube.NoStartupWizard = true;
@@ -330,15 +352,23 @@ TEST(Program, Arguments) {
   struct Case {
     QStringList arguments;
     QString screenshot;
+    QString view;
     QStringList cubes;
     bool error;
   };
   const Case cases[] = {
-      {{}, "", {}, false},
-      {{"a.cub"}, "", {"a.cub"}, false},
-      {{"--screenshot", "shot.png", "a.cub"}, "shot.png", {"a.cub"}, false},
-      {{"--screenshot"}, "", {}, true},
-      {{"--fast"}, "", {}, true},
+      {{}, "", "", {}, false},
+      {{"a.cub"}, "", "", {"a.cub"}, false},
+      {{"--screenshot", "shot.png", "a.cub"}, "shot.png", "", {"a.cub"}, false},
+      {{"--view", "v.TelluxView", "a.cub"}, "", "v.TelluxView", {"a.cub"}, false},
+      {{"--screenshot", "s.png", "--view", "v.TelluxView", "a.cub"},
+       "s.png",
+       "v.TelluxView",
+       {"a.cub"},
+       false},
+      {{"--screenshot"}, "", "", {}, true},
+      {{"a.cub", "--view"}, "", "", {}, true},
+      {{"--fast"}, "", "", {}, true},
   };
   for (const Case& c : cases) {
     const TProgramArguments parsed = ParseProgramArguments(c.arguments);
@@ -346,6 +376,7 @@ TEST(Program, Arguments) {
     if (c.error)
       continue;
     EXPECT_EQ(parsed.ScreenshotFile, c.screenshot);
+    EXPECT_EQ(parsed.Start.ViewFile, c.view);
     EXPECT_EQ(parsed.Start.CubeFiles, c.cubes);
     EXPECT_EQ(parsed.Start.NoStartupWizard, !c.screenshot.isEmpty());
   }

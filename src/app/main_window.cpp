@@ -591,6 +591,12 @@ void TfrmMain::acVisitOurWebsiteExecute() {
 // Closing
 
 void TfrmMain::FormClose() {
+  SaveSettings();
+  // An open help window would keep the program running.
+  CloseHelp();
+}
+
+void TfrmMain::SaveSettings() {
   if (!gConfig)
     return;
   const TMSOLAPConnection* connection = gDisplayManager ? gDisplayManager->Connection() : nullptr;

@@ -120,6 +120,8 @@ class TfrmMain : public QMainWindow {
   void ResetWindow(bool clear_containers);
   void SetTitle(const QString& title);
   void FormClose();
+  // The open cube and the single-measure mode are remembered for the next start.
+  void SaveSettings();
 
   TStartOptions options_;
   TTheme theme_;

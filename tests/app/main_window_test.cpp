@@ -149,7 +149,11 @@ TEST_F(MainWindowTest, ClosingTheCubeShowsTheNoCubeOpenPage) {
   QApplication::processEvents();
   EXPECT_EQ(window.HomeContainer()->State(), TfrmHomeContainer::hsGridDisplay);
   EXPECT_EQ(window.windowTitle().toStdString(), "Hexvane Pro - [Sales]");
+  window.acHelp->trigger();
   window.close();
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible())
+        << top->windowTitle().toStdString() << " would keep the program running";
   EXPECT_EQ(gConfig->LastCubeConnectionType, ctLocalCube);
   EXPECT_EQ(gConfig->LastCubeConnectionLocation, SampleCube());
   EXPECT_TRUE(folder.Exists("app.ini")) << "closing the window saves the settings";

@@ -584,7 +584,9 @@ void TfrmMain::acAboutExecute() {
 }
 
 void TfrmMain::acVisitOurWebsiteExecute() {
-  QDesktopServices::openUrl(QUrl(HomePageUrl()));
+  // Without a browser the same page opens in the help window.
+  if (!QDesktopServices::openUrl(QUrl(HomePageUrl())))
+    ShowHelpTopic("introduction.htm");
 }
 
 // ---------------------------------------------------------------------------------------------

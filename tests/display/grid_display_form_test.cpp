@@ -176,14 +176,25 @@ TEST_F(GridDisplayTest, AVeryLargeHierarchyAsksBeforeItsMembersAreListed) {
         window->close();
         return;
       }
-      // A member dialog that opens is cancelled, so that a wrong one cannot hang the test.
-      QTimer::singleShot(300, [dialog_opened] {
-        if (auto* next =
-                qobject_cast<TfrmSelectMembersForDisplayV3*>(QApplication::activeModalWidget())) {
-          *dialog_opened = true;
-          next->btnCancel->click();
-        }
-      });
+      if (c.answer_yes) {
+        AnswerNextModal([dialog_opened](QWidget* next) {
+          auto* members = qobject_cast<TfrmSelectMembersForDisplayV3*>(next);
+          *dialog_opened = members != nullptr;
+          if (members)
+            members->btnCancel->click();
+          else
+            next->close();
+        });
+      } else {
+        // A member dialog that opens anyway is cancelled, so that it cannot hang the test.
+        QTimer::singleShot(1000, [dialog_opened] {
+          if (auto* next =
+                  qobject_cast<TfrmSelectMembersForDisplayV3*>(QApplication::activeModalWidget())) {
+            *dialog_opened = true;
+            next->btnCancel->click();
+          }
+        });
+      }
       (c.answer_yes ? question->btnFirst : question->btnSecond)->click();
     });
     const std::string before = Grid().DumpText();

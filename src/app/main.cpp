@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const TProgramArguments parsed = ParseProgramArguments(arguments);
   if (!parsed.Error.isEmpty()) {
-    std::fprintf(stderr, "hexvane: %s\nUsage: hexvane [CUBE_FILE]\n"
-                 "       hexvane --screenshot FILE.png [CUBE_FILE]\n",
+    std::fprintf(stderr,
+                 "hexvane: %s\nUsage: hexvane [--view VIEW_FILE] [CUBE_FILE]\n"
+                 "       hexvane --screenshot FILE.png [--view VIEW_FILE] [CUBE_FILE]\n",
                  parsed.Error.toLocal8Bit().constData());
     return 2;
   }

@@ -10,12 +10,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <functional>
 
 #include "app/exception_report.h"
 #include "app/ravenel_interface.h"
 #include "app/toolbar_icons.h"
 #include "config/ravenel_config.h"
 #include "connection/open_cube_wizard.h"
+#include "display/calculation_commands.h"
 #include "display/display_manager.h"
 #include "forms/about_form.h"
 #include "forms/help_viewer.h"
@@ -37,7 +39,9 @@ TTheme MainTheme() {
   return theme;
 }
 
-QString ColorName(TColor color) { return ToQColor(color).name(); }
+QString ColorName(TColor color) {
+  return ToQColor(color).name();
+}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -58,12 +62,14 @@ TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   auto step = [loading_screen] {
-    if (loading_screen) loading_screen->StepProgress();
+    if (loading_screen)
+      loading_screen->StepProgress();
   };
   struct HideLoadingScreen {
     TfrmLoadingScreen* screen;
     ~HideLoadingScreen() {
-      if (screen) screen->hide();
+      if (screen)
+        screen->hide();
     }
   } hide_at_end{loading_screen};
 
@@ -106,18 +112,29 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
 
   OpenFirstCube();
   step();
-  if (terminate_requested_) return;
+  if (terminate_requested_)
+    return;
   gDisplayManager->ClearUndoRedo();
   gDisplayManager->SetChartEnabled(false);
   UpdateCommandStates();
   step();
 
   if (gConfig) {
-    if (gConfig->StartMaxed) setWindowState(Qt::WindowMaximized);
+    if (gConfig->StartMaxed)
+      setWindowState(Qt::WindowMaximized);
     gDisplayManager->SetSingleMeasureMode(gConfig->StartInSingleMeasureMode);
     gDisplayManager->SetColumnHeaderSizing(gConfig->ColsizingMode);
     gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
   }
+  // A view that cannot be opened leaves the cube's first view.
+  if (!options_.ViewFile.isEmpty() && IsCubeOpen()) {
+    const std::string view = options_.ViewFile.toStdString();
+    if (!FileExists(view))
+      gUserInterface->ShowError("The view file " + view + " does not exist.");
+    else
+      gDisplayManager->OpenView(view);
+  }
+  UpdateCommandStates();
   step();
   initialised_ = true;
 }
@@ -160,7 +177,8 @@ void TfrmMain::CreateCommands() {
     action->setObjectName(command.name);
     action->setToolTip(command.hint);
     action->setStatusTip(command.hint);
-    if (command.handler) connect(action, &QAction::triggered, this, command.handler);
+    if (command.handler)
+      connect(action, &QAction::triggered, this, command.handler);
     *command.action = action;
   }
   connect(acExit, &QAction::triggered, this, &QWidget::close);
@@ -205,6 +223,37 @@ void TfrmMain::CreateMenus() {
   mmiView->addSeparator();
   mmiView->addAction(acEmptyCube);
   mmiView->addAction(acFlipRowsColumns);
+
+  mmiCalculate = mmMain->addMenu("C&alculate");
+  mmiCalculate->setObjectName("mmiCalculate");
+  struct CalculateItem {
+    QAction** action;
+    const char* name;
+    const char* caption;
+    const char* hint;
+    std::function<bool(TDisplayManager&)> create;
+  };
+  const CalculateItem calculations[] = {
+      {&mmiGrowth, "mmiGrowth", "Growth", "The second selected column less the first",
+       [](TDisplayManager& display) { return AddGrowthColumn(display, false); }},
+      {&mmiPercentGrowth, "mmiPercentGrowth", "% Growth",
+       "The growth from the first selected column to the second, as a percentage",
+       [](TDisplayManager& display) { return AddGrowthColumn(display, true); }},
+      {&mmiRank, "mmiRank", "Rank", "Ranks the rows by the selected column", &AddRankColumn},
+      {&mmiPercentDisplay, "mmiPercentDisplay", "% Display",
+       "Each row's share of the selected column's total", &AddPercentOfDisplayColumn},
+  };
+  for (const CalculateItem& item : calculations) {
+    QAction* action = mmiCalculate->addAction(item.caption);
+    action->setObjectName(item.name);
+    action->setStatusTip(item.hint);
+    connect(action, &QAction::triggered, this, [this, create = item.create] {
+      create(*gDisplayManager);
+      UpdateCommandStates();
+    });
+    *item.action = action;
+  }
+  connect(mmiCalculate, &QMenu::aboutToShow, this, &TfrmMain::UpdateCalculateMenu);
 
   mmiHelp = mmMain->addMenu("&Help");
   mmiHelp->setObjectName("mmiHelp");
@@ -271,7 +320,8 @@ void TfrmMain::CreateLayout() {
   splTopBottom->setStretchFactor(0, 1);
   connect(splLeftRight, &QSplitter::splitterMoved, this, [this](int position, int) {
     // A minimised left area keeps one pixel so that it can be pulled out again.
-    if (position <= 1) panLeft->setMinimumWidth(1);
+    if (position <= 1)
+      panLeft->setMinimumWidth(1);
   });
   setCentralWidget(panMain);
 }
@@ -298,7 +348,9 @@ void TfrmMain::SetTitle(const QString& title) {
   setWindowTitle(title);
 }
 
-bool TfrmMain::IsCubeOpen() const { return gDisplayManager && gDisplayManager->IsCubeOpen(); }
+bool TfrmMain::IsCubeOpen() const {
+  return gDisplayManager && gDisplayManager->IsCubeOpen();
+}
 
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
@@ -308,6 +360,7 @@ void TfrmMain::UpdateCommandStates() {
   acRedo->setEnabled(open && gDisplayManager->CanRedo());
   acSuppressZeros->setChecked(open && gDisplayManager->ZeroSuppression());
   acSingleMeasureMode->setChecked(gDisplayManager && gDisplayManager->SingleMeasureMode());
+  UpdateCalculateMenu();
 }
 
 void TfrmMain::RegisterDisplayManagerEvents() {
@@ -317,6 +370,15 @@ void TfrmMain::RegisterDisplayManagerEvents() {
   gDisplayManager->OnMainSingleMeasureModeChanged = [this](void*) {
     acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
   };
+  gDisplayManager->OnColumnSelectionChanged = [this](void*) { UpdateCalculateMenu(); };
+}
+
+void TfrmMain::UpdateCalculateMenu() {
+  const int selected = IsCubeOpen() ? gDisplayManager->SelectedColumnCount() : 0;
+  mmiGrowth->setEnabled(selected == 2);
+  mmiPercentGrowth->setEnabled(selected == 2);
+  mmiRank->setEnabled(selected == 1);
+  mmiPercentDisplay->setEnabled(selected == 1);
 }
 
 void TfrmMain::SetQueryRunning(bool running) {
@@ -326,7 +388,8 @@ void TfrmMain::SetQueryRunning(bool running) {
   mmMain->setEnabled(!running);
   if (running && !progress_screen_) {
     progress_screen_ = std::make_unique<TfrmMDXProgressScreen>(this);
-    if (isVisible()) progress_screen_->show();
+    if (isVisible())
+      progress_screen_->show();
   } else if (!running) {
     progress_screen_.reset();
   }
@@ -342,7 +405,8 @@ void TfrmMain::OpenFirstCube() {
   if (gConfig && gConfig->ReopenLastCube && gConfig->LastCubeConnectionType == ctLocalCube &&
       OpenLocalCubeQuietly(gConfig->LastCubeConnectionLocation))
     return;
-  if (options_.NoStartupWizard) return;
+  if (options_.NoStartupWizard)
+    return;
   if (!RunWizard()) {
     terminate_requested_ = true;
     return;
@@ -351,32 +415,37 @@ void TfrmMain::OpenFirstCube() {
 }
 
 bool TfrmMain::OpenLocalCubeQuietly(const std::string& file) {
-  if (!FileExists(file)) return false;
+  if (!FileExists(file))
+    return false;
   auto connection_string = std::make_shared<TCubeConnectionString>();
   connection_string->SetConnectionType(ctLocalCube);
   connection_string->SetLocalCubeFile(file);
   auto connection = std::make_unique<TMSOLAPConnection>();
   // Open has told the user why the file could not be opened; the next choice follows.
-  if (!connection->Open(connection_string) || !connection->GetCubeDef()) return false;
+  if (!connection->Open(connection_string) || !connection->GetCubeDef())
+    return false;
   cube_connection_ = std::move(connection);
   return LoadCube();
 }
 
 bool TfrmMain::RunWizard() {
   TfrmOpenCubeWizard wizard(this);
-  wizard.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   wizard.ApplyTheme(&theme_);
-  if (cube_connection_) wizard.SetConnection(std::move(cube_connection_));
-  if (wizard.exec() != mrOk || !wizard.Completed()) return false;
+  if (cube_connection_)
+    wizard.SetConnection(std::move(cube_connection_));
+  if (wizard.exec() != mrOk || !wizard.Completed())
+    return false;
   cube_connection_ = wizard.TakeConnection();
   return true;
 }
 
 bool TfrmMain::LoadCube() {
-  if (!cube_connection_ || !home_container_ || !gDisplayManager) return false;
+  if (!cube_connection_ || !home_container_ || !gDisplayManager)
+    return false;
   try {
     const auto cube = cube_connection_->GetCubeDef();
-    if (!cube) return false;
+    if (!cube)
+      return false;
     home_container_->ShowGridDisplay();
     gDisplayManager->OpenCube(std::move(cube_connection_), home_container_->Grid());
     QApplication::processEvents();
@@ -393,18 +462,17 @@ bool TfrmMain::LoadCube() {
     SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
     return true;
   } catch (const std::exception&) {
-    if (gUserInterface) gUserInterface->ShowError("Unable to open selected cube. Please try again.");
+    if (gUserInterface)
+      gUserInterface->ShowError("Unable to open selected cube. Please try again.");
     return false;
   }
 }
 
 void TfrmMain::acOpenCubeExecute() {
-  TfrmOpenCubeWizard wizard(this);
-  wizard.ApplyTheme(&theme_);
-  if (wizard.exec() == mrOk && wizard.Completed()) {
+  if (RunWizard()) {
     gDisplayManager->RemoveAllCalculatedColumns();
-    if (opened_by_command_) ResetWindow(false);
-    cube_connection_ = wizard.TakeConnection();
+    if (opened_by_command_)
+      ResetWindow(false);
     opened_by_command_ = true;
     QApplication::processEvents();
     LoadCube();
@@ -439,7 +507,8 @@ void TfrmMain::acSaveViewExecute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("TelluxView");
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
   gDisplayManager->SaveView(dialog.selectedFiles().front().toStdString(), true);
 }
 
@@ -450,7 +519,8 @@ void TfrmMain::acOpenViewExecute() {
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return;
   const std::filesystem::path file = dialog.selectedFiles().front().toStdString();
   gConfig->DefaultViewFolder = file.parent_path().string() + "/";
   gDisplayManager->OpenView(file.string());
@@ -488,7 +558,8 @@ void TfrmMain::acSuppressZerosExecute() {
   }
   const bool on = !gDisplayManager->ZeroSuppression();
   gDisplayManager->SetZeroSuppression(on);
-  if (gConfig) gConfig->SuppressZeros = on;
+  if (gConfig)
+    gConfig->SuppressZeros = on;
   gDisplayManager->RefreshDisplay();
   UpdateCommandStates();
 }
@@ -499,7 +570,8 @@ void TfrmMain::acSingleMeasureModeExecute() {
 }
 
 void TfrmMain::acEmptyCubeExecute() {
-  if (IsCubeOpen()) gDisplayManager->EmptyView();
+  if (IsCubeOpen())
+    gDisplayManager->EmptyView();
   UpdateCommandStates();
 }
 
@@ -511,7 +583,9 @@ void TfrmMain::acFlipRowsColumnsExecute() {
 // ---------------------------------------------------------------------------------------------
 // Help and about
 
-void TfrmMain::acHelpExecute() { ShowHelpTopic("introduction.htm"); }
+void TfrmMain::acHelpExecute() {
+  ShowHelpTopic("introduction.htm");
+}
 
 void TfrmMain::acAboutExecute() {
   TfrmAbout about(this);
@@ -519,13 +593,24 @@ void TfrmMain::acAboutExecute() {
   about.exec();
 }
 
-void TfrmMain::acVisitOurWebsiteExecute() { QDesktopServices::openUrl(QUrl(HomePageUrl())); }
+void TfrmMain::acVisitOurWebsiteExecute() {
+  // Without a browser the same page opens in the help window.
+  if (!QDesktopServices::openUrl(QUrl(HomePageUrl())))
+    ShowHelpTopic("introduction.htm");
+}
 
 // ---------------------------------------------------------------------------------------------
 // Closing
 
 void TfrmMain::FormClose() {
-  if (!gConfig) return;
+  SaveSettings();
+  // An open help window would keep the program running.
+  CloseHelp();
+}
+
+void TfrmMain::SaveSettings() {
+  if (!gConfig)
+    return;
   const TMSOLAPConnection* connection = gDisplayManager ? gDisplayManager->Connection() : nullptr;
   if (connection && connection->GetConnectionString()) {
     const auto& connection_string = *connection->GetConnectionString();
@@ -536,7 +621,8 @@ void TfrmMain::FormClose() {
                                                 : connection_string.Host;
     }
   }
-  if (gDisplayManager) gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
+  if (gDisplayManager)
+    gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
   gConfig->Save();
 }
 

@@ -22,6 +22,8 @@ struct TStartOptions {
   QStringList CubeFiles;
   // The start-up wizard is not run: a screenshot is taken of what is shown without it.
   bool NoStartupWizard = false;
+  // A saved view opened on the first cube, as File > Open View would.
+  QString ViewFile;
 };
 
 // The main window: hosts the navigator and the grid area (and later the chart), owns the
@@ -58,11 +60,17 @@ class TfrmMain : public QMainWindow {
   QAction* acHelp;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
+  // The Calculate menu's columns that need no dialog.
+  QAction* mmiGrowth;
+  QAction* mmiPercentGrowth;
+  QAction* mmiRank;
+  QAction* mmiPercentDisplay;
 
   QMenuBar* mmMain;
   QMenu* mmiFile;
   QMenu* mmiEdit;
   QMenu* mmiView;
+  QMenu* mmiCalculate;
   QMenu* mmiHelp;
   QToolBar* tbMainToolbar;
   QSplitter* splLeftRight;
@@ -86,6 +94,8 @@ class TfrmMain : public QMainWindow {
   void acHelpExecute();
   void acAboutExecute();
   void acVisitOurWebsiteExecute();
+  // Enables the Calculate menu's items by the number of data columns selected in the grid.
+  void UpdateCalculateMenu();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -112,6 +122,8 @@ class TfrmMain : public QMainWindow {
   void ResetWindow(bool clear_containers);
   void SetTitle(const QString& title);
   void FormClose();
+  // The open cube and the single-measure mode are remembered for the next start.
+  void SaveSettings();
 
   TStartOptions options_;
   TTheme theme_;

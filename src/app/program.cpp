@@ -42,6 +42,12 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
       }
       result.ScreenshotFile = arguments[++i];
       result.Start.NoStartupWizard = true;
+    } else if (argument == "--view") {
+      if (i + 1 >= arguments.size()) {
+        result.Error = "--view needs the name of a saved view file.";
+        return result;
+      }
+      result.Start.ViewFile = arguments[++i];
     } else if (argument.startsWith("--")) {
       result.Error = "Unknown option " + argument + ".";
       return result;

@@ -5,8 +5,8 @@
 
 #include "app/main_window.h"
 
-// What the command line asks for: "hexvane [CUBE_FILE]" or
-// "hexvane --screenshot FILE [CUBE_FILE]".
+// What the command line asks for: "hexvane [--view VIEW_FILE] [CUBE_FILE]", with
+// "--screenshot FILE" before the cube file for a picture of the window instead of a session.
 struct TProgramArguments {
   TStartOptions Start;
   // When set: once the first view is shown, a PNG of the main window is saved here and the

@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+#include "forms/desktop_icons.h"
+
 namespace {
 
 struct TIconSource {
@@ -10,9 +12,9 @@ struct TIconSource {
 };
 
 // The drawings share one frame: a 24 by 24 canvas, dark blue strokes, a gold accent.
-#define HEXVANE_SVG(body)                                                                  \
-  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' "   \
-  "fill='none' stroke='#1F3B63' stroke-width='2' stroke-linecap='round' "                 \
+#define HEXVANE_SVG(body)                                                               \
+  "<svg xmlns='http://www.w3.org/2000/svg' width='24' height='24' viewBox='0 0 24 24' " \
+  "fill='none' stroke='#1F3B63' stroke-width='2' stroke-linecap='round' "               \
   "stroke-linejoin='round'>" body "</svg>"
 
 const TIconSource& SourceOf(TCommandIcon command) {
@@ -22,21 +24,21 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kUndo{
       "edit-undo", HEXVANE_SVG("<path d='M9 5L4 10l5 5'/><path d='M4 10h10a6 6 0 0 1 0 12h-3'/>")};
   static const TIconSource kRedo{
-      "edit-redo",
-      HEXVANE_SVG("<path d='M15 5l5 5-5 5'/><path d='M20 10H10a6 6 0 0 0 0 12h3'/>")};
+      "edit-redo", HEXVANE_SVG("<path d='M15 5l5 5-5 5'/><path d='M20 10H10a6 6 0 0 0 0 12h3'/>")};
+  // Back to the cube's first view; "view-refresh" would read as "run again".
   static const TIconSource kReset{
-      "view-refresh",
+      "document-revert",
       HEXVANE_SVG("<path d='M20 12a8 8 0 1 1-3-6.2'/><path d='M20 3v5h-5' stroke='#E0A020'/>")};
-  static const TIconSource kSuppressZeros{
-      nullptr, HEXVANE_SVG("<ellipse cx='12' cy='12' rx='5' ry='8'/>"
-                           "<path d='M4 20L20 4' stroke='#C03020'/>")};
+  static const TIconSource kSuppressZeros{nullptr,
+                                          HEXVANE_SVG("<ellipse cx='12' cy='12' rx='5' ry='8'/>"
+                                                      "<path d='M4 20L20 4' stroke='#C03020'/>")};
   static const TIconSource kHelp{
       "help-contents",
       HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M9.5 9a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 "
                   ".9-1 1.7v.5'/><circle cx='12' cy='17' r='.6' fill='#1F3B63'/>")};
   static const TIconSource kWebsite{
-      nullptr, HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M3 12h18'/>"
-                           "<ellipse cx='12' cy='12' rx='4' ry='9' stroke='#E0A020'/>")};
+      "web-browser", HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M3 12h18'/>"
+                                 "<ellipse cx='12' cy='12' rx='4' ry='9' stroke='#E0A020'/>")};
   switch (command) {
     case TCommandIcon::OpenCube:
       return kOpen;
@@ -58,22 +60,13 @@ const TIconSource& SourceOf(TCommandIcon command) {
 
 #undef HEXVANE_SVG
 
-QIcon ThemeIcon(const char* name) {
-  // Without a desktop session Qt knows no theme; the one the set-up installs serves then.
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == "hicolor")
-    QIcon::setThemeName("Adwaita");
-  const QString plain = QString::fromLatin1(name);
-  if (QIcon::hasThemeIcon(plain)) return QIcon::fromTheme(plain);
-  if (QIcon::hasThemeIcon(plain + "-symbolic")) return QIcon::fromTheme(plain + "-symbolic");
-  return {};
-}
-
 }  // namespace
 
 QIcon CommandIcon(TCommandIcon command) {
   const TIconSource& source = SourceOf(command);
   if (source.theme_name) {
-    if (QIcon icon = ThemeIcon(source.theme_name); !icon.isNull()) return icon;
+    if (QIcon icon = DesktopIcon(source.theme_name); !icon.isNull())
+      return icon;
   }
   QPixmap drawing;
   drawing.loadFromData(QByteArray(source.svg), "SVG");

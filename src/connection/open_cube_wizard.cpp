@@ -12,6 +12,7 @@
 #include "config/text_utils.h"
 #include "config/user_interface.h"
 #include "connection/manage_connections_list.h"
+#include "forms/desktop_icons.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 
@@ -103,7 +104,9 @@ TfrmOpenConnectionWizardConnectionOptions::TfrmOpenConnectionWizardConnectionOpt
   lbDatabases->setObjectName("lbDatabases");
   imgHelp = new QPushButton(this);
   imgHelp->setObjectName("imgHelp");
-  imgHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  QIcon help = DesktopIcon("help-browser");
+  imgHelp->setIcon(help.isNull() ? style()->standardIcon(QStyle::SP_DialogHelpButton) : help);
+  imgHelp->setIconSize(QSize(24, 24));
   imgHelp->setFlat(true);
   imgHelp->setToolTip("Help on connecting");
 
@@ -421,7 +424,9 @@ TfrmOpenCubeWizard::TfrmOpenCubeWizard(QWidget* parent) : TContentForm(parent) {
 
   auto* top = new QWidget(this);
   auto* header_image = new QLabel(top);
-  header_image->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(40, 40));
+  QIcon header = DesktopIcon("network-server");
+  header_image->setPixmap(
+      (header.isNull() ? style()->standardIcon(QStyle::SP_DriveNetIcon) : header).pixmap(40, 40));
   lblWizardHeader = new QLabel(top);
   lblWizardHeader->setObjectName("lblWizardHeader");
   QFont bold = lblWizardHeader->font();

@@ -83,11 +83,13 @@ void TDisplayGrid::SetRowHeight(int row, int height) {
   Changed();
 }
 
-void TDisplayGrid::AutoSizeCol(int col) {
+void TDisplayGrid::AutoSizeCol(int col, const std::function<bool(const TGridCell& cell)>& counts) {
   if (col < 0 || col >= col_count_) return;
   int widest = 0;
   for (int row = 0; row < row_count_; ++row) {
     const TGridCell& cell = Cell(col, row);
+    if (counts && !counts(cell))
+      continue;
     int width = measure_ ? measure_(cell)
                          : static_cast<int>(cell.Text.size()) * kFallbackCharWidth;
     if (cell.Image >= 0) width += 18;

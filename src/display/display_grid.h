@@ -66,8 +66,9 @@ class TDisplayGrid {
   int RowHeight(int row) const;
   void SetColWidth(int col, int width);
   void SetRowHeight(int row, int height);
-  // Sizes a column to its widest text, measured by the installed text measure.
-  void AutoSizeCol(int col);
+  // Sizes a column to its widest text, measured by the installed text measure; with counts,
+  // only the cells it accepts are measured.
+  void AutoSizeCol(int col, const std::function<bool(const TGridCell& cell)>& counts = {});
 
   // Measures a cell's text in pixels; the view installs one that knows its fonts. Without
   // one, texts are measured by a fixed width per character.

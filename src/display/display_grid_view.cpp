@@ -23,7 +23,8 @@ class TGridCellDelegate : public QStyledItemDelegate {
     plain.state &= ~(QStyle::State_HasFocus | QStyle::State_Selected | QStyle::State_MouseOver);
     QStyledItemDelegate::paint(painter, plain, index);
     const QPixmap image = GridImage(index.data(TDisplayGridModel::ImageRole).toInt());
-    if (image.isNull()) return;
+    if (image.isNull())
+      return;
     const auto alignment =
         static_cast<Qt::Alignment>(index.data(TDisplayGridModel::ImageAlignmentRole).toInt());
     const QRect area = option.rect.adjusted(2, 1, -2, -1);
@@ -81,7 +82,8 @@ TDisplayGridView::TDisplayGridView(TDisplayGrid& grid, QWidget* parent)
 
 TDisplayGridView::~TDisplayGridView() {
   // The views go before the model they show.
-  for (QTableView* view : {left_, top_, corner_}) view->setModel(nullptr);
+  for (QTableView* view : {left_, top_, corner_})
+    view->setModel(nullptr);
   setModel(nullptr);
 }
 
@@ -89,8 +91,9 @@ void TDisplayGridView::ApplyGrid() {
   const TDisplayGrid& grid = Grid();
   const int fixed_cols = std::min(grid.FixedCols(), grid.ColCount());
   const int fixed_rows = std::min(grid.FixedRows(), grid.RowCount());
-  const QString style =
-      QString("QTableView { gridline-color: %1; }").arg(ToQColor(grid.GridLineColor).name());
+  // A style sheet replaces the palette, so the area's colour is set here too.
+  const QString style = QString("QTableView { gridline-color: %1; background-color: %2; }")
+                            .arg(ToQColor(grid.GridLineColor).name(), area_color_.name());
   fixed_width_ = 0;
   fixed_height_ = 0;
   for (QTableView* view : {static_cast<QTableView*>(this), left_, top_, corner_}) {
@@ -105,18 +108,22 @@ void TDisplayGridView::ApplyGrid() {
       view->setColumnHidden(c, only_fixed_cols && c >= fixed_cols);
     }
     for (int r = 0; r < grid.RowCount(); ++r) {
-      if (view->rowHeight(r) != grid.RowHeight(r)) view->setRowHeight(r, grid.RowHeight(r));
+      if (view->rowHeight(r) != grid.RowHeight(r))
+        view->setRowHeight(r, grid.RowHeight(r));
       view->setRowHidden(r, only_fixed_rows && r >= fixed_rows);
     }
   }
-  for (int c = 0; c < fixed_cols; ++c) fixed_width_ += grid.ColWidth(c);
-  for (int r = 0; r < fixed_rows; ++r) fixed_height_ += grid.RowHeight(r);
+  for (int c = 0; c < fixed_cols; ++c)
+    fixed_width_ += grid.ColWidth(c);
+  for (int r = 0; r < fixed_rows; ++r)
+    fixed_height_ += grid.RowHeight(r);
   PlaceOverlays();
 }
 
 void TDisplayGridView::updateGeometries() {
   QTableView::updateGeometries();
-  if (left_) PlaceOverlays();
+  if (left_)
+    PlaceOverlays();
 }
 
 void TDisplayGridView::PlaceOverlays() {
@@ -170,8 +177,16 @@ QRect TDisplayGridView::CellRect(int col, int row) const {
   return QRect(view->viewport()->mapTo(this, rect.topLeft()), rect.size());
 }
 
+void TDisplayGridView::SetAreaColor(const QColor& color) {
+  if (color == area_color_)
+    return;
+  area_color_ = color;
+  ApplyGrid();
+}
+
 void TDisplayGridView::SetCurrentCell(int col, int row) {
-  if (col == current_col_ && row == current_row_) return;
+  if (col == current_col_ && row == current_row_)
+    return;
   current_col_ = col;
   current_row_ = row;
   emit CurrentCellChanged(col, row);
@@ -179,26 +194,29 @@ void TDisplayGridView::SetCurrentCell(int col, int row) {
 
 bool TDisplayGridView::eventFilter(QObject* watched, QEvent* event) {
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target) return QTableView::eventFilter(watched, event);
+  if (!target)
+    return QTableView::eventFilter(watched, event);
   const auto type = event->type();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
       type == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint cell = CellAt(target->mapTo(this, mouse->position().toPoint()));
     if (type == QEvent::MouseButtonPress) {
-      if (mouse->button() == Qt::LeftButton && cell.x() >= 0) SetCurrentCell(cell.x(), cell.y());
+      if (mouse->button() == Qt::LeftButton && cell.x() >= 0)
+        SetCurrentCell(cell.x(), cell.y());
       emit CellPressed(cell.x(), cell.y(), mouse->button(), mouse->globalPosition().toPoint());
       if (mouse->button() == Qt::RightButton)
         emit CellRightClicked(cell.x(), cell.y(), mouse->globalPosition().toPoint());
     } else if (type == QEvent::MouseButtonRelease) {
+      const bool click = mouse->button() == Qt::LeftButton && cell.x() >= 0;
+      // A click on a column's header cell selects or unselects that column alone; whoever
+      // hears of the release sees the new selection.
+      TDisplayGrid& grid = Grid();
+      if (click && cell.y() < grid.FixedRows() && cell.x() >= grid.FixedCols())
+        grid.SetColSelected(cell.x(), !grid.IsColSelected(cell.x()));
       emit CellReleased(cell.x(), cell.y(), mouse->button());
-      if (mouse->button() == Qt::LeftButton && cell.x() >= 0) {
-        // A click on a column's header cell selects or unselects that column alone.
-        TDisplayGrid& grid = Grid();
-        if (cell.y() < grid.FixedRows() && cell.x() >= grid.FixedCols())
-          grid.SetColSelected(cell.x(), !grid.IsColSelected(cell.x()));
+      if (click)
         emit CellClicked(cell.x(), cell.y());
-      }
     } else if (mouse->button() == Qt::LeftButton) {
       emit CellDoubleClicked(cell.x(), cell.y());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTableView>
 #include <array>
 #include <memory>
@@ -24,6 +25,8 @@ class TDisplayGridView : public QTableView {
   int CurrentCol() const { return current_col_; }
   int CurrentRow() const { return current_row_; }
   void SetCurrentCell(int col, int row);
+  // The colour of the area around the cells.
+  void SetAreaColor(const QColor& color);
   // Whether the user is sizing or moving lines; a drag neither starts nor lands then.
   bool IsMoveInProgress() const { return false; }
 
@@ -55,4 +58,5 @@ class TDisplayGridView : public QTableView {
   int fixed_height_ = 0;
   int current_col_ = -1;
   int current_row_ = -1;
+  QColor area_color_ = Qt::white;
 };

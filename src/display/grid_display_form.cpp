@@ -17,12 +17,34 @@
 #include "forms/theme.h"
 #include "metadata/schema_queries.h"
 #include "navigator/add_to_axis.h"
+#include "navigator/large_hierarchy_warning.h"
+#include "navigator/select_members_dialog.h"
 
 namespace {
 
 // Everything but a header of this grid comes from the navigator: its level trees, its
 // dimension headers and its measure lines.
-bool IsFromNavigator(const TDimensionObject& payload) { return payload.Kind != okGridHeader; }
+bool IsFromNavigator(const TDimensionObject& payload) {
+  return payload.Kind != okGridHeader;
+}
+
+// Hierarchies above this many members are listed only after the user agreed.
+constexpr int kMostMembersWithoutWarning = 2500;
+
+// The busy cursor for the length of a scope, also when the scope is left by an exception.
+class TBusyCursor {
+ public:
+  TBusyCursor() { Set(true); }
+  ~TBusyCursor() { Set(false); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  static void Set(bool busy) {
+    if (gUserInterface)
+      gUserInterface->SetBusy(busy);
+  }
+};
 
 // The picture of the header strip: the program's name over a small grid mark.
 QPixmap HeaderPicture() {
@@ -136,7 +158,8 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
             pmGrid->popup(global);
           });
   connect(viewDisplay, &TDisplayGridView::CurrentCellChanged, this, [](int col, int row) {
-    if (!gDisplayManager) return;
+    if (!gDisplayManager)
+      return;
     gDisplayManager->SetChartColumn(col);
     gDisplayManager->SetChartRow(row);
   });
@@ -153,13 +176,11 @@ TfrmGridDisplay::~TfrmGridDisplay() {
 }
 
 bool TfrmGridDisplay::ApplyTheme(const TTheme* theme) {
-  if (!TContentForm::ApplyTheme(theme)) return false;
+  if (!TContentForm::ApplyTheme(theme))
+    return false;
   if (theme) {
     PaintBackground(panDataDisplay, theme->GridAreaColor);
-    PaintBackground(viewDisplay->viewport(), theme->GridAreaColor);
-    QPalette palette = viewDisplay->palette();
-    palette.setColor(QPalette::Base, ToQColor(theme->GridAreaColor));
-    viewDisplay->setPalette(palette);
+    viewDisplay->SetAreaColor(ToQColor(theme->GridAreaColor));
     PaintText(lblCubeName, theme->FontColor);
     PaintText(lblLastProcessed, theme->FontColor);
   }
@@ -197,7 +218,8 @@ bool TfrmGridDisplay::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmGridDisplay::showEvent(QShowEvent* event) {
   TContentForm::showEvent(event);
-  if (!gDisplayManager) return;
+  if (!gDisplayManager)
+    return;
   gDisplayManager->SetChartColumn(viewDisplay->CurrentCol());
   gDisplayManager->SetChartRow(viewDisplay->CurrentRow());
   if (gDisplayManager->ChartEnabled() && gDisplayManager->ChartOrientation() != 2)
@@ -208,16 +230,79 @@ void TfrmGridDisplay::showEvent(QShowEvent* event) {
 // Double-click
 
 void TfrmGridDisplay::gridDisplayDblClickCell(int col, int row) {
-  if ((col == 0 && row == 0) || col < 0 || row < 0 || !gDisplayManager) return;
+  if ((col == 0 && row == 0) || col < 0 || row < 0 || !gDisplayManager)
+    return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity)) return;
-  if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) return;
+  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity))
+    return;
+  if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity))
+    return;
   if (gDisplayManager->IsHierarchyLabel(identity)) {
-    // The choice of members for a dimension comes with the member selection dialog.
     viewDisplay->SetCurrentCell(col, row);
+    ShowMemberSelection(col, row);
     return;
   }
   gDisplayManager->Drill(identity);
+}
+
+void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
+  if (!gDisplayManager)
+    return;
+  const std::string identity = gDisplayManager->CellIdentity(col, row);
+  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity))
+    return;
+  if (gDisplayManager->HierarchyCardinality(identity) > kMostMembersWithoutWarning &&
+      !ConfirmLargeHierarchy(Theme()))
+    return;
+
+  TfrmSelectMembersForDisplayV3 dialog(this);
+  bool measures = false;
+  {
+    TBusyCursor busy;
+    dialog.ApplyTheme(Theme());
+    const std::string dimension = TDisplayManager::DimensionKeyOf(identity);
+    const std::string hierarchy = gDisplayManager->HierarchyOf(dimension, identity);
+    std::string caption = gDisplayManager->HierarchyCaptionOf(dimension, hierarchy);
+    dialog.SetHierarchy(
+        FindHierarchy(gDisplayManager->FindDimensionByUniqueName(dimension), hierarchy));
+    dialog.SetInitialSelection(gDisplayManager->SelectedMembersOf(hierarchy));
+    dialog.lblMembers->setText("");
+    measures = dialog.Hierarchy() && IsMeasureName(dialog.Hierarchy()->UniqueName());
+    dialog.SetMembersMode(!measures);
+    dialog.lblInstructions->setText("Select the items you wish to have displayed on the grid.");
+    if (measures) {
+      caption = "Measures";
+      dialog.setWindowTitle("Select Measures For Display");
+      dialog.lblMembers->setText("Measures");
+      dialog.lblInstructions->setText(
+          "Select the measures you wish to have displayed on the grid.");
+      dialog.chkOnlyTakeLowestLevel->hide();
+      // Only ticked leaves come back, and measures always go to the columns.
+      dialog.SetFilterMode(true);
+    }
+    dialog.SetAxis(gDisplayManager->AxisOfDimensionName(caption));
+  }
+  if (dialog.exec() != mrOk)
+    return;
+
+  TBusyCursor busy;
+  // The whole change is one step of undo.
+  gDisplayManager->SaveUndoState();
+  const std::vector<std::string> selection = dialog.GetSelection();
+  if (measures && gDisplayManager->SingleMeasureMode())
+    gDisplayManager->SetSingleMeasureMode(false);
+  gDisplayManager->RemoveFromAxes(identity, false, false);
+  if (measures) {
+    for (const std::string& measure : selection)
+      gDisplayManager->AddMeasure(measure, 2, false);
+    if (gDisplayManager->OnMeasureChoicesChanged)
+      gDisplayManager->OnMeasureChoicesChanged(nullptr);
+    if (gDisplayManager->OnMeasuresChanged)
+      gDisplayManager->OnMeasuresChanged(nullptr);
+  } else {
+    gDisplayManager->SetAxisMembers(selection, dialog.GetAxis());
+  }
+  gDisplayManager->RefreshDisplay();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,14 +310,19 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int col, int row) {
 
 void TfrmGridDisplay::gridDisplayMouseDown(int col, int row, Qt::MouseButton button) {
   drag_pending_ = false;
-  if (button != Qt::LeftButton || col < 0 || row < 0 || !gDisplayManager) return;
-  if (viewDisplay->IsMoveInProgress() || QApplication::overrideCursor()) return;
-  if (gDisplayManager->IsCalculatedColumn(col)) return;
+  if (button != Qt::LeftButton || col < 0 || row < 0 || !gDisplayManager)
+    return;
+  if (viewDisplay->IsMoveInProgress() || QApplication::overrideCursor())
+    return;
+  if (gDisplayManager->IsCalculatedColumn(col))
+    return;
   const std::string& text = gridDisplay.Text(col, row);
   // Measure headers cannot be dragged; the "Measures" label can, but lands nowhere.
-  if (text == "Measures" || gDisplayManager->IsMeasureShown(text)) return;
+  if (text == "Measures" || gDisplayManager->IsMeasureShown(text))
+    return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (TDisplayManager::IsDataCell(identity)) return;
+  if (TDisplayManager::IsDataCell(identity))
+    return;
   drag_payload_ = std::make_unique<TDimensionObject>();
   drag_payload_->Kind = okGridHeader;
   drag_payload_->UniqueName = identity;
@@ -267,7 +357,8 @@ void TfrmGridDisplay::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TfrmGridDisplay::dropEvent(QDropEvent* event) {
-  if (!event->mimeData()->hasFormat(kDragObjectMimeType) || !AcceptsDrag()) return;
+  if (!event->mimeData()->hasFormat(kDragObjectMimeType) || !AcceptsDrag())
+    return;
   event->acceptProposedAction();
   GridDrop(viewDisplay->mapFrom(this, event->position().toPoint()));
 }
@@ -279,20 +370,23 @@ bool TfrmGridDisplay::IsInColumnHeaderBand(int y) const {
   // The height is compared with the grid's own top, as the drop reports it.
   int band = viewDisplay->y();
   if (empty_on_top >= 2)
-    for (int r = 0; r <= empty_on_top - 2; ++r) band += gridDisplay.RowHeight(r);
+    for (int r = 0; r <= empty_on_top - 2; ++r)
+      band += gridDisplay.RowHeight(r);
   return y < band;
 }
 
 void TfrmGridDisplay::GridDrop(const QPoint& point) {
   TDimensionObject* payload = gDisplayManager->DragObject;
-  if (!payload) return;
+  if (!payload)
+    return;
   if (IsFromNavigator(*payload)) {
     // A measure always goes to the rows, whatever the point.
     const bool columns = payload->Kind != okExpression && IsInColumnHeaderBand(point.y());
     AddToAxis(payload, columns ? 2 : 1);
     return;
   }
-  if (payload->UniqueName.starts_with("[Measures]")) return;
+  if (payload->UniqueName.starts_with("[Measures]"))
+    return;
   const std::string entry = payload->UniqueName;
   if (IsInColumnHeaderBand(point.y()))
     gDisplayManager->MoveDimension(entry, 2, true, viewDisplay->CellAt(QPoint(1, point.y())).y());
@@ -325,9 +419,11 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
 void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
   const int col = popup_cell_.x();
   const int row = popup_cell_.y();
-  if (col < 0 || row < 0 || !gDisplayManager) return;
+  if (col < 0 || row < 0 || !gDisplayManager)
+    return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (TDisplayManager::IsDataCell(identity)) return;
+  if (TDisplayManager::IsDataCell(identity))
+    return;
   TCalculatedColumns& columns = gDisplayManager->CalculatedColumns();
   if (identity.empty() || identity == "-1") {
     const int current = viewDisplay->CurrentCol();
@@ -337,7 +433,8 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
     }
     gDisplayManager->SaveUndoState();
     columns.RemoveByCaption(gridDisplay.Text(current, 0));
-    if (gDisplayManager->OnMeasureChoicesChanged) gDisplayManager->OnMeasureChoicesChanged(nullptr);
+    if (gDisplayManager->OnMeasureChoicesChanged)
+      gDisplayManager->OnMeasureChoicesChanged(nullptr);
     gDisplayManager->RefreshDisplay();
     return;
   }
@@ -358,7 +455,8 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
     gDisplayManager->RemoveFromAxes(identity, true, whole_hierarchy);
   }
   // Ranks and percents of the display no longer match the columns left.
-  if (col >= gridDisplay.FixedCols()) columns.RemoveByCaption("");
+  if (col >= gridDisplay.FixedCols())
+    columns.RemoveByCaption("");
   gDisplayManager->RefreshDisplay();
 }
 

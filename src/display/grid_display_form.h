@@ -43,6 +43,8 @@ class TfrmGridDisplay : public TContentForm {
   QAction* pmiDescribecurrentdisplay;
 
   void gridDisplayDblClickCell(int col, int row);
+  // The choice of members, or of measures, for the dimension of a label cell.
+  void ShowMemberSelection(int col, int row);
   // Whether a drop at this height (in the grid's coordinates) lands on the column headers.
   bool IsInColumnHeaderBand(int y) const;
   // A drop at a point of the grid of what the user dragged: a navigator level or dimension

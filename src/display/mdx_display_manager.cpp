@@ -384,10 +384,16 @@ void TMDXDisplayManager::ApplyLineSizes() {
     return tall ? kDoubleLine : kSingleLine;
   };
   auto size_column = [this, &grid](int col) {
-    if (LineHasLongText(false, col))
-      grid.SetColWidth(col, kLongTextWidth);
-    else
+    if (!LineHasLongText(false, col)) {
       grid.AutoSizeCol(col);
+      return;
+    }
+    // Long texts wrap within the fixed width. The column's other texts keep their one line:
+    // the theme's font may need more room than the width was chosen for.
+    grid.AutoSizeCol(col, [](const TGridCell& cell) {
+      return CharacterCount(cell.Text) < static_cast<size_t>(kLongText);
+    });
+    grid.SetColWidth(col, std::max(grid.ColWidth(col), kLongTextWidth));
   };
   for (int row = 0; row < grid.FixedRows(); ++row)
     grid.SetRowHeight(row, height(column_header_sizing_, row));

@@ -51,3 +51,8 @@ void ShowHelpTopic(const std::string& topic) {
   if (!gHelpWindow) gHelpWindow = new THelpWindow();  // deletes itself on close
   gHelpWindow->Show(QString::fromStdString(GetAppPath() + "help/" + topic));
 }
+
+void CloseHelp() {
+  if (gHelpWindow)
+    gHelpWindow->close();
+}

@@ -186,6 +186,7 @@ std::vector<std::string> TfrmSelectMembersForDisplayV3::GetSelection() {
 void TfrmSelectMembersForDisplayV3::showEvent(QShowEvent* event) {
   TContentForm::showEvent(event);
   closing_ = false;
+  loaded_ = false;
   // Loading waits for the window to be on screen, as a user sees it open.
   QMetaObject::invokeMethod(
       this, [this] { FormActivate(); }, Qt::QueuedConnection);
@@ -220,6 +221,7 @@ void TfrmSelectMembersForDisplayV3::FormActivate() {
       tvDimensionMembers->expand(first);
   }
   model_.SetSuppressChecking(false);
+  loaded_ = true;
 }
 
 void TfrmSelectMembersForDisplayV3::LoadTree() {

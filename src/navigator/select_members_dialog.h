@@ -34,6 +34,8 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   std::vector<std::string> GetSelection();
   const std::shared_ptr<adomd::Hierarchy>& Hierarchy() const { return hierarchy_; }
   TMemberTreeModel& Model() { return model_; }
+  // True once the members of the window's opening are read and laid out.
+  bool IsLoaded() const { return loaded_; }
 
   QLabel* lblMembers;
   QLabel* lblInstructions;
@@ -74,4 +76,5 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   bool members_mode_ = false;
   bool filter_mode_ = false;
   bool closing_ = false;
+  bool loaded_ = false;
 };

@@ -7,25 +7,32 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenuBar>
+#include <QToolButton>
 
 #include "app/globals.h"
 #include "app/program.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
 #include "connection/open_cube_wizard.h"
+#include "display/display_manager.h"
 #include "engine/engine_provider.h"
 #include "forms/ui_dialog.h"
 #include "support/modal_answer.h"
+#include "support/mouse_actions.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
 
 namespace {
 
-std::string SampleCube() { return BinDir() + "/Local Cubes/Sales.cub"; }
+std::string SampleCube() {
+  return BinDir() + "/Local Cubes/Sales.cub";
+}
 
 TStartOptions StartWith(const std::vector<std::string>& arguments) {
   TStartOptions options;
-  for (const std::string& argument : arguments) options.CubeFiles << QString::fromStdString(argument);
+  for (const std::string& argument : arguments)
+    options.CubeFiles << QString::fromStdString(argument);
   return options;
 }
 
@@ -51,6 +58,44 @@ void CancelWizard(QWidget* window) {
   });
   wizard->btnCancel->click();
 }
+
+std::string Trimmed(const std::string& text) {
+  return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// The grid window's grid as a user reads it.
+class GridReader {
+ public:
+  explicit GridReader(const TfrmMain& window) : window_(window) {}
+
+  TfrmGridDisplay* Form() const { return window_.HomeContainer()->GridDisplay(); }
+  const TDisplayGrid& Grid() const { return Form()->gridDisplay; }
+  // The cell showing the text (trimmed); (-1, -1) when none does.
+  QPoint Find(const std::string& text) const {
+    for (int r = 0; r < Grid().RowCount(); ++r)
+      for (int c = 0; c < Grid().ColCount(); ++c)
+        if (Trimmed(Grid().Text(c, r)) == text)
+          return {c, r};
+    return {-1, -1};
+  }
+  // Where the cell showing the text lies, in the grid window's coordinates.
+  QPoint CenterOf(const std::string& text) const {
+    const QPoint cell = Find(text);
+    EXPECT_GE(cell.x(), 0) << text << " is not in the grid:\n" << Grid().DumpText();
+    return Form()->viewDisplay->mapTo(Form(),
+                                      Form()->viewDisplay->CellRect(cell.x(), cell.y()).center());
+  }
+  // The row headers of column 0, trimmed.
+  std::vector<std::string> RowHeaders() const {
+    std::vector<std::string> headers;
+    for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r)
+      headers.push_back(Trimmed(Grid().Text(0, r)));
+    return headers;
+  }
+
+ private:
+  const TfrmMain& window_;
+};
 
 // A program folder with the process-wide objects and the scripted prompt service.
 class MainWindowTest : public ::testing::Test {
@@ -104,10 +149,144 @@ TEST_F(MainWindowTest, ClosingTheCubeShowsTheNoCubeOpenPage) {
   QApplication::processEvents();
   EXPECT_EQ(window.HomeContainer()->State(), TfrmHomeContainer::hsGridDisplay);
   EXPECT_EQ(window.windowTitle().toStdString(), "Hexvane Pro - [Sales]");
+  window.acHelp->trigger();
   window.close();
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible())
+        << top->windowTitle().toStdString() << " would keep the program running";
   EXPECT_EQ(gConfig->LastCubeConnectionType, ctLocalCube);
   EXPECT_EQ(gConfig->LastCubeConnectionLocation, SampleCube());
   EXPECT_TRUE(folder.Exists("app.ini")) << "closing the window saves the settings";
+}
+
+TEST_F(MainWindowTest, DrillUndoRedoFlipAndSuppressZerosThroughTheWindow) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  QApplication::processEvents();
+  const GridReader grid(window);
+  const std::vector<std::string> years{"2023", "2024", "2025", "2026"};
+  ASSERT_EQ(grid.RowHeaders(), years) << "the first measure by the top members of the first "
+                                         "dimension";
+  EXPECT_EQ(Trimmed(grid.Grid().Text(1, 1)), "Unit Sales");
+  EXPECT_FALSE(window.acUndo->isEnabled());
+
+  const std::vector<std::string> drilled{"2023", "Q1", "Q2", "Q3", "Q4", "2024", "2025", "2026"};
+  DoubleClickAt(grid.Form(), grid.CenterOf("2023"));
+  EXPECT_EQ(grid.RowHeaders(), drilled);
+  EXPECT_TRUE(window.acUndo->isEnabled());
+  DoubleClickAt(grid.Form(), grid.CenterOf("2023"));
+  EXPECT_EQ(grid.RowHeaders(), years);
+
+  window.acUndo->trigger();
+  EXPECT_EQ(grid.RowHeaders(), drilled);
+  EXPECT_TRUE(window.acRedo->isEnabled());
+  window.acRedo->trigger();
+  EXPECT_EQ(grid.RowHeaders(), years);
+  EXPECT_FALSE(window.acRedo->isEnabled());
+
+  // Nothing but the measure is on the columns: the flip asks first.
+  ui->Answer(TDialogResult::Yes);
+  window.acFlipRowsColumns->trigger();
+  EXPECT_EQ(ui->UnusedAnswers(), 0u);
+  ASSERT_GE(grid.Find("2026").y(), 0);
+  EXPECT_LT(grid.Find("2026").y(), grid.Grid().FixedRows()) << "the years are on the columns";
+  EXPECT_NE(grid.Find("Drag Row Fields Here"), QPoint(-1, -1)) << "and nothing on the rows";
+
+  // 2026 has no sales: zero suppression leaves its column out.
+  auto* button = window.tbMainToolbar->findChild<QToolButton*>("tbbSuppressZeros");
+  ASSERT_NE(button, nullptr);
+  button->click();
+  EXPECT_EQ(grid.Find("2026"), QPoint(-1, -1));
+  EXPECT_TRUE(window.acSuppressZeros->isChecked());
+  EXPECT_TRUE(button->isChecked());
+  EXPECT_TRUE(gConfig->SuppressZeros);
+  window.acSuppressZeros->trigger();
+  EXPECT_NE(grid.Find("2026"), QPoint(-1, -1));
+  EXPECT_FALSE(button->isChecked());
+
+  // While queries ran the window was unavailable; now it is back.
+  EXPECT_TRUE(window.tbMainToolbar->isEnabled());
+  EXPECT_TRUE(window.menuBar()->isEnabled());
+  EXPECT_TRUE(window.HomeContainer()->isEnabled());
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    EXPECT_FALSE(top->isVisible() && top->windowTitle() == "Loading ...");
+}
+
+TEST_F(MainWindowTest, TheCalculateMenuFollowsTheSelectedColumns) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  ui->Answer(TDialogResult::Yes);
+  window.acFlipRowsColumns->trigger();  // the years become columns
+  QApplication::processEvents();
+  const GridReader grid(window);
+  struct Case {
+    std::vector<std::string> columns;  // header cells clicked, each toggling its column
+    bool growth, rank;
+  };
+  const Case cases[] = {
+      {{}, false, false},
+      {{"2023"}, false, true},
+      {{"2024"}, true, false},
+      {{"2025"}, false, false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& column : c.columns)
+      ClickAt(grid.Form(), grid.CenterOf(column));
+    EXPECT_EQ(window.mmiGrowth->isEnabled(), c.growth) << grid.Grid().SelectedCols().size();
+    EXPECT_EQ(window.mmiPercentGrowth->isEnabled(), c.growth);
+    EXPECT_EQ(window.mmiRank->isEnabled(), c.rank);
+    EXPECT_EQ(window.mmiPercentDisplay->isEnabled(), c.rank);
+  }
+  ClickAt(grid.Form(), grid.CenterOf("2025"));  // two columns again: 2023 and 2024
+  window.mmiGrowth->trigger();
+  ASSERT_EQ(gDisplayManager->CalculatedColumns().Count(), 1);
+  const std::string caption = gDisplayManager->CalculatedColumns().Item(0).Caption;
+  EXPECT_NE(grid.Find(caption), QPoint(-1, -1)) << grid.Grid().DumpText();
+
+  // Zero suppression asks first; No leaves everything as it was.
+  ui->Answer(TDialogResult::No);
+  window.acSuppressZeros->trigger();
+  EXPECT_EQ(gDisplayManager->CalculatedColumns().Count(), 1);
+  EXPECT_FALSE(window.acSuppressZeros->isChecked());
+  EXPECT_FALSE(gDisplayManager->ZeroSuppression());
+}
+
+TEST_F(MainWindowTest, AViewFileArgumentOpensTheSavedViewOnTheCube) {
+  const std::string view = folder.File("drilled.TelluxView");
+  {
+    TfrmMain window(nullptr, StartWith({SampleCube()}));
+    gDisplayManager->Drill("[Time].[Calendar].[2024]");
+    ASSERT_TRUE(gDisplayManager->SaveView(view, false));
+  }
+  TStartOptions options = StartWith({SampleCube()});
+  options.ViewFile = QString::fromStdString(view);
+  TfrmMain window(nullptr, options);
+  EXPECT_EQ(GridReader(window).RowHeaders(),
+            (std::vector<std::string>{"2023", "2024", "Q1", "Q2", "Q3", "Q4", "2025", "2026"}));
+  EXPECT_TRUE(ui->Prompts().empty());
+
+  options.ViewFile = QString::fromStdString(folder.File("missing.TelluxView"));
+  TfrmMain without_view(nullptr, options);
+  EXPECT_EQ(GridReader(without_view).RowHeaders(),
+            (std::vector<std::string>{"2023", "2024", "2025", "2026"}))
+      << "the cube's first view stays";
+  EXPECT_EQ(ui->Prompts().size(), 1u) << "and the user is told why";
+}
+
+TEST_F(MainWindowTest, ToolbarIconsComeFromTheDesktopIconTheme) {
+  TStartOptions no_cube;
+  no_cube.NoStartupWizard = true;
+  TfrmMain window(nullptr, no_cube);
+  const std::pair<const QAction*, const char*> themed[] = {
+      {window.acOpenCube, "document-open"}, {window.acUndo, "edit-undo"},
+      {window.acRedo, "edit-redo"},         {window.acResetCube, "document-revert"},
+      {window.acHelp, "help-contents"},     {window.acVisitOurWebsite, "web-browser"},
+  };
+  for (const auto& [action, name] : themed)
+    EXPECT_EQ(action->icon().name().toStdString(), name)
+        << action->objectName().toStdString() << ": is the icon theme of the set-up installed?";
+  // The theme has nothing for it: the program's own drawing.
+  EXPECT_FALSE(window.acSuppressZeros->icon().isNull());
 }
 
 TEST_F(MainWindowTest, StartUpChoicesThatFallThroughToTheWizard) {
@@ -177,21 +356,31 @@ TEST(Program, Arguments) {
   struct Case {
     QStringList arguments;
     QString screenshot;
+    QString view;
     QStringList cubes;
     bool error;
   };
   const Case cases[] = {
-      {{}, "", {}, false},
-      {{"a.cub"}, "", {"a.cub"}, false},
-      {{"--screenshot", "shot.png", "a.cub"}, "shot.png", {"a.cub"}, false},
-      {{"--screenshot"}, "", {}, true},
-      {{"--fast"}, "", {}, true},
+      {{}, "", "", {}, false},
+      {{"a.cub"}, "", "", {"a.cub"}, false},
+      {{"--screenshot", "shot.png", "a.cub"}, "shot.png", "", {"a.cub"}, false},
+      {{"--view", "v.TelluxView", "a.cub"}, "", "v.TelluxView", {"a.cub"}, false},
+      {{"--screenshot", "s.png", "--view", "v.TelluxView", "a.cub"},
+       "s.png",
+       "v.TelluxView",
+       {"a.cub"},
+       false},
+      {{"--screenshot"}, "", "", {}, true},
+      {{"a.cub", "--view"}, "", "", {}, true},
+      {{"--fast"}, "", "", {}, true},
   };
   for (const Case& c : cases) {
     const TProgramArguments parsed = ParseProgramArguments(c.arguments);
     EXPECT_EQ(!parsed.Error.isEmpty(), c.error) << c.arguments.join(' ').toStdString();
-    if (c.error) continue;
+    if (c.error)
+      continue;
     EXPECT_EQ(parsed.ScreenshotFile, c.screenshot);
+    EXPECT_EQ(parsed.Start.ViewFile, c.view);
     EXPECT_EQ(parsed.Start.CubeFiles, c.cubes);
     EXPECT_EQ(parsed.Start.NoStartupWizard, !c.screenshot.isEmpty());
   }

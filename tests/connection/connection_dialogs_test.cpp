@@ -7,7 +7,9 @@
 #include "connection/manage_connection_editor.h"
 #include "connection/manage_connections_list.h"
 #include "connection/open_cube_wizard.h"
+#include "engine/engine_provider.h"
 #include "forms/ui_dialog.h"
+#include "open_test_cube.h"
 #include "support/modal_answer.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
@@ -82,8 +84,9 @@ TEST_F(ConnectionDialogsTest, DeletingTheLastEntryLeavesAnEmptyGrid) {
   window.btnDelete->click();
   EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::Error),
             (std::vector<std::string>{"Please select the connection you wish to delete."}));
-  EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::ConfirmYesNo),
-            (std::vector<std::string>{"Are you sure that you wish to delete the connection: Only"}));
+  EXPECT_EQ(
+      ui->Texts(ScriptedUserInterface::Kind::ConfirmYesNo),
+      (std::vector<std::string>{"Are you sure that you wish to delete the connection: Only"}));
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(window.gridCurrentConnections->rowCount(), 0);
   EXPECT_TRUE(window.gridCurrentConnections->horizontalHeader()->isHidden());
@@ -153,6 +156,92 @@ TEST_F(ConnectionDialogsTest, WizardWithInstructionsAndCancelling) {
   EXPECT_FALSE(wizard.isVisible());
   EXPECT_EQ(wizard.result(), mrCancel);
   EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 2u);
+}
+
+// A cube file holding two cubes over the same facts.
+std::string BuildTwoCubeFile(const std::string& folder) {
+  const char* schema = R"(<Schema name="Shop">
+  <Dimension name="Region"><Hierarchy hasAll="true" primaryKey="region_id">
+    <Table name="regions"/><Level name="Region" column="region"/></Hierarchy></Dimension>
+  <Dimension name="Reason"><Hierarchy hasAll="true" primaryKey="reason_id">
+    <Table name="reasons"/><Level name="Reason" column="reason"/></Hierarchy></Dimension>
+  <Cube name="Orders" description="Orders by region"><Table name="facts"/>
+    <DimensionUsage name="Region" source="Region" foreignKey="region_id"/>
+    <Measure name="Amount" column="amount" aggregator="sum"/>
+  </Cube>
+  <Cube name="Returns" description="Returned goods"><Table name="facts"/>
+    <DimensionUsage name="Region" source="Region" foreignKey="region_id"/>
+    <DimensionUsage name="Reason" source="Reason" foreignKey="reason_id"/>
+    <Measure name="Returned" column="amount" aggregator="sum"/>
+  </Cube></Schema>)";
+  return BuildCsvCube(folder, schema,
+                      {{"regions", "region_id,region\n1,North\n2,South\n"},
+                       {"reasons", "reason_id,reason\n1,Broken\n2,Late\n"},
+                       {"facts", "region_id,reason_id,amount\n1,1,3\n2,2,4\n"}});
+}
+
+TEST_F(ConnectionDialogsTest, WizardListsTheCubesOfAFileWithSeveral) {
+  engine::RegisterEngineProvider();
+  const std::string file = BuildTwoCubeFile(folder.Path());
+  struct Case {
+    const char* what;
+    int clicked_line;  // -1: Finish without clicking a line
+    const char* opened;
+  };
+  for (const Case c : {Case{"no line clicked", -1, "Orders"}, Case{"second line", 1, "Returns"}}) {
+    TfrmOpenCubeWizard wizard;
+    wizard.show();
+    wizard.pageConnectionOptions->editLocalCubeFilename->setText(QString::fromStdString(file));
+    wizard.btnNext->click();
+    ASSERT_EQ(wizard.CurrentPage(), 2) << c.what;
+    EXPECT_EQ(wizard.lblWizardHeader->text(), "Step 2 - Select Catalog");
+    EXPECT_EQ(wizard.btnNext->text(), "&Finish");
+    EXPECT_TRUE(wizard.btnBack->isEnabled());
+    QListWidget* list = wizard.pageSelectCatalog->lbCatalogs;
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "Orders");
+    EXPECT_EQ(list->item(1)->text(), "Returns");
+    EXPECT_EQ(list->currentRow(), 0);
+    if (c.clicked_line >= 0) {
+      list->setCurrentRow(c.clicked_line);
+      EXPECT_EQ(wizard.pageSelectCatalog->lblCatelogSelection->text(),
+                "Cube Name:Returns\n\nDesc: Returned goods\n\nDimensions: 3\n\n")
+          << "the measures count as a dimension";
+    }
+    wizard.btnNext->click();
+    EXPECT_TRUE(wizard.Completed()) << c.what;
+    EXPECT_EQ(wizard.result(), mrOk) << c.what;
+    EXPECT_EQ(wizard.Connection()->GetCubeDef()->Name(), c.opened) << c.what;
+  }
+  EXPECT_TRUE(ui->Prompts().empty());
+}
+
+TEST_F(ConnectionDialogsTest, WizardBackFromTheCubePageAndAFileThatIsNoCube) {
+  engine::RegisterEngineProvider();
+  const std::string file = BuildTwoCubeFile(folder.Path());
+  TfrmOpenCubeWizard wizard;
+  wizard.show();
+  auto* page = wizard.pageConnectionOptions;
+  page->editLocalCubeFilename->setText(QString::fromStdString(file));
+  wizard.btnNext->click();
+  ASSERT_EQ(wizard.CurrentPage(), 2);
+  wizard.btnBack->click();
+  EXPECT_EQ(wizard.CurrentPage(), 1);
+  EXPECT_EQ(wizard.Connection()->GetCubeIndex(), -1);
+  EXPECT_FALSE(wizard.Completed());
+  EXPECT_EQ(page->editLocalCubeFilename->text().toStdString(), file) << "the page kept the file";
+
+  folder.Write("notes.cub", "these are notes, not a cube");
+  page->editLocalCubeFilename->setText(QString::fromStdString(folder.File("notes.cub")));
+  wizard.btnNext->click();
+  EXPECT_EQ(wizard.CurrentPage(), 1);
+  ASSERT_EQ(ui->Texts(ScriptedUserInterface::Kind::Error).size(), 1u);
+  EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::Error)
+                .front()
+                .rfind("Unable to connect to the selected cube.", 0),
+            0u)
+      << "the provider's reason follows";
+  EXPECT_EQ(folder.Read("notes.cub"), "these are notes, not a cube") << "nothing was written";
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QScrollBar>
+
+#include "support/mouse_actions.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ void FillResult(TDisplayGrid& grid) {
   grid.SetFixedRows(2);
   grid.SetText(1, 0, "Time     ");
   grid.MutableCell(1, 0)->Image = giDownArrow;
-  for (int c = 1; c < 31; ++c) grid.SetText(c, 1, "Month " + std::to_string(c));
+  for (int c = 1; c < 31; ++c)
+    grid.SetText(c, 1, "Month " + std::to_string(c));
   grid.SetText(0, 1, "Store     ");
   for (int r = 2; r < 202; ++r) {
     grid.SetText(0, r, "  City " + std::to_string(r));
@@ -66,17 +68,7 @@ TEST(DisplayGridView, ClickingAColumnHeaderTogglesItsSelection) {
   int changes = 0;
   // The model forwards selection changes to the views; watch the grid too.
   QObject::connect(&view, &TDisplayGridView::CellClicked, [&](int, int) { ++changes; });
-  auto click = [&](int col, int row) {
-    QWidget* target = view.childAt(view.CellRect(col, row).center());
-    ASSERT_NE(target, nullptr);
-    const QPoint local = target->mapFrom(&view, view.CellRect(col, row).center());
-    QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, target->mapToGlobal(local),
-                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QApplication::sendEvent(target, &release);
-  };
+  auto click = [&](int col, int row) { ClickAt(&view, view.CellRect(col, row).center()); };
   click(2, 1);
   click(4, 1);
   EXPECT_EQ(grid.SelectedCols(), (std::set<int>{2, 4}));
@@ -86,7 +78,6 @@ TEST(DisplayGridView, ClickingAColumnHeaderTogglesItsSelection) {
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(view.CurrentCol(), 3);
   EXPECT_EQ(view.CurrentRow(), 10);
-  view.grab().save("/tmp/grid_view.png");
 }
 
 }  // namespace

@@ -221,6 +221,24 @@ TEST_F(GridRenderer, SizesLinesByTheirLongestTextAndTheSizingModes) {
   }
 }
 
+TEST_F(GridRenderer, AColumnWithALongTextStillFitsItsShorterTextsOnOneLine) {
+  // A font twice as wide as the fixed width of long-text columns was chosen for.
+  grid_.SetTextMeasure(
+      [](const TGridCell& cell) { return 14 * static_cast<int>(cell.Text.size()); });
+  Render(
+      "SELECT {[Place].[B].[ABCDEFGHIJKLMNOPQR]} ON COLUMNS, {[Kind].[Plain]} ON ROWS "
+      "FROM [Depth]");
+  renderer_->SetColumnHeaderSizing(TMDXDisplayManager::kAutoHeight);
+  ASSERT_EQ(grid_.Text(1, 1), "ABCDEFGHIJKLMNOPQR");
+  TDisplayGrid short_texts_only = grid_;
+  short_texts_only.SetText(1, 1, "");
+  short_texts_only.AutoSizeCol(1);
+  EXPECT_GT(short_texts_only.ColWidth(1), TMDXDisplayManager::kLongTextWidth);
+  EXPECT_EQ(grid_.ColWidth(1), short_texts_only.ColWidth(1))
+      << "the label fits; the long header wraps within that width";
+  EXPECT_EQ(grid_.RowHeight(1), 42);
+}
+
 TEST_F(GridRenderer, CoordinatesOutsideTheTableAreNoCell) {
   Render("SELECT {[Measures].[Amount]} ON COLUMNS, {[Place].[A]} ON ROWS FROM [Depth]");
   for (const auto& [col, row] : {std::pair{-1, 0}, std::pair{0, -1}, std::pair{2, 0},

@@ -39,8 +39,10 @@ TEST(PromptDialog, ButtonSetsGiveTheirCaptionsAndRoles) {
     std::vector<std::string> captions;
     int default_button = -1;
     for (size_t i = 0; i < states.size(); ++i) {
-      if (states[i].visible) captions.push_back(states[i].caption);
-      if (states[i].is_default) default_button = static_cast<int>(i);
+      if (states[i].visible)
+        captions.push_back(states[i].caption);
+      if (states[i].is_default)
+        default_button = static_cast<int>(i);
     }
     EXPECT_EQ(captions, c.captions) << "set " << c.set;
     EXPECT_EQ(default_button, c.default_button) << "set " << c.set;
@@ -53,9 +55,11 @@ TEST(PromptDialog, ButtonsAreSpacedWithEqualGaps) {
     dialog.SetButtonSet(set);
     std::vector<const QPushButton*> visible;
     for (const QPushButton* b : {dialog.btnFirst, dialog.btnSecond, dialog.btnThird})
-      if (!b->isHidden()) visible.push_back(b);
+      if (!b->isHidden())
+        visible.push_back(b);
     int total = 0;
-    for (const QPushButton* b : visible) total += b->width();
+    for (const QPushButton* b : visible)
+      total += b->width();
     const int gap = (dialog.width() - total) / static_cast<int>(visible.size() + 1);
     int left = gap;
     for (const QPushButton* b : visible) {
@@ -68,14 +72,34 @@ TEST(PromptDialog, ButtonsAreSpacedWithEqualGaps) {
   EXPECT_LE(std::abs(ok->x() + ok->width() / 2 - dialog.width() / 2), 1) << "one button is centred";
 }
 
+TEST(PromptDialog, EscapeAnswersAsTheCancelButton) {
+  struct Case {
+    TDialogButtons set;
+    TModalResult result;  // mrNone: there is no cancel button, the dialog stays open
+  };
+  TfrmUI dialog;
+  for (const Case c : {Case{dbOk, mrOk}, Case{dbOkCancel, mrCancel}, Case{dbYesNo, mrNo},
+                       Case{dbYesNoCancel, mrNone}}) {
+    dialog.SetButtonSet(c.set);
+    dialog.setResult(mrNone);
+    dialog.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(dialog.isVisible(), c.result == mrNone) << "set " << c.set;
+    EXPECT_EQ(dialog.result(), c.result) << "set " << c.set;
+    dialog.hide();
+  }
+}
+
 TEST(PromptDialog, IconKindShowsExactlyItsImage) {
   TfrmUI dialog;
   struct Case {
     TDialogIcon icon;
     bool error, warning, info;
   };
-  for (const Case c : {Case{diError, true, false, false}, Case{diWarning, false, true, false},
-                       Case{diInformation, false, false, true}, Case{diNone, false, false, false}}) {
+  for (const Case c :
+       {Case{diError, true, false, false}, Case{diWarning, false, true, false},
+        Case{diInformation, false, false, true}, Case{diNone, false, false, false}}) {
     dialog.SetIconKind(c.icon);
     EXPECT_EQ(!dialog.imgError->isHidden(), c.error);
     EXPECT_EQ(!dialog.imgWarning->isHidden(), c.warning);
@@ -101,7 +125,8 @@ TEST(RavenelInterface, AnswersMapToTheOperationsResults) {
   auto escape = [](QWidget* w) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(w, &key);
-    if (w->isVisible()) w->close();  // Escape did nothing: close it for the next case
+    if (w->isVisible())
+      w->close();  // Escape did nothing: close it for the next case
   };
   const Case cases[] = {
       {"Yes", click(0), [&] { return ui.ConfirmYesNo("Go on?"); }},

@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "app/globals.h"
@@ -162,8 +165,26 @@ void AnswerMemberDialog(std::function<void(TfrmSelectMembersForDisplayV3&)> acti
   AnswerNextModal([action](QWidget* modal) {
     auto* dialog = qobject_cast<TfrmSelectMembersForDisplayV3*>(modal);
     ASSERT_NE(dialog, nullptr) << "the select members dialog opens";
-    // The members are read once the window is on screen.
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->Model().TopLevelCount() > 0, 5000);
-    action(*dialog);
+    // The members are read once the window is on screen, and reading lets pending events run:
+    // this answer may be called from inside it, so it waits on a timer rather than in a nested
+    // loop, which would keep the reading it waits for from going on.
+    QPointer<TfrmSelectMembersForDisplayV3> guarded(dialog);
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [guarded, action, timer, poll] {
+      if (!guarded) {
+        ADD_FAILURE() << "the select members dialog closed before it was answered";
+      } else if (guarded->IsLoaded()) {
+        action(*guarded);
+      } else if (timer->elapsed() > 5000) {
+        ADD_FAILURE() << "the select members dialog did not finish reading its members";
+      } else {
+        QTimer::singleShot(10, [poll] { (*poll)(); });
+        return;
+      }
+      *poll = nullptr;  // break the cycle
+    };
+    (*poll)();
   });
 }

@@ -23,10 +23,14 @@ void AnswerNextModal(std::function<void(QWidget*)> action, int timeout_ms) {
       return;
     }
     QTimer::singleShot(10, [poll] {
-      if (*poll) (*poll)();
+      if (*poll)
+        (*poll)();
     });
   };
-  QTimer::singleShot(0, [poll] {
-    if (*poll) (*poll)();
+  // A timer rather than a zero-delay call: a zero-delay call is a posted event, and work that
+  // the window posts for itself while it opens would then wait until the answer is given.
+  QTimer::singleShot(1, [poll] {
+    if (*poll)
+      (*poll)();
   });
 }

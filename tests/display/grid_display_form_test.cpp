@@ -1,0 +1,313 @@
+// The grid window on the sample cube, driven with the mouse: the member and measure choice
+// from the dimension labels, the context menu, dragging headers between the axes, and the
+// look the theme gives it.
+#include "display/grid_display_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "app/globals.h"
+#include "config/ravenel_config.h"
+#include "display/calculation_commands.h"
+#include "display/display_manager.h"
+#include "display/grid_view_summary_form.h"
+#include "navigator/large_hierarchy_warning.h"
+#include "navigator/select_members_dialog.h"
+#include "sample_cube_connection.h"
+#include "support/modal_answer.h"
+#include "support/mouse_actions.h"
+#include "support/program_folder.h"
+#include "support/scripted_user_interface.h"
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+  return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// The member dialog's answer: exactly the named members ticked, on the given axis (0 leaves
+// the axis as preset), then OK. It waits until the dialog has read its tree: the dialog reads
+// with the busy cursor on and lets pending events through meanwhile, and ticks given then
+// are not taken.
+void TickOnly(QWidget* window, std::vector<std::string> captions, int axis = 0) {
+  auto* dialog = qobject_cast<TfrmSelectMembersForDisplayV3*>(window);
+  ASSERT_NE(dialog, nullptr);
+  const auto* prompts = dynamic_cast<const ScriptedUserInterface*>(gUserInterface.get());
+  if (dialog->Model().TopLevelCount() == 0 || (prompts && prompts->Busy())) {
+    QTimer::singleShot(10, [=] { TickOnly(window, captions, axis); });
+    return;
+  }
+  dialog->btnUnselectAllClick();
+  TMemberTreeModel& model = dialog->Model();
+  for (TMemberTreeModel::TNode* node : model.LoadedNodes())
+    if (std::erase(captions, node->Caption) > 0)
+      model.setData(model.IndexOf(node), Qt::Checked, Qt::CheckStateRole);
+  EXPECT_TRUE(captions.empty()) << "not in the dialog: " << captions.front();
+  if (axis == 1)
+    dialog->rbAddToRows->click();
+  if (axis == 2)
+    dialog->rbAddToCols->click();
+  dialog->btnOK->click();
+}
+
+class GridDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto prompts = std::make_unique<ScriptedUserInterface>();
+    ui = prompts.get();
+    InitGlobals(std::move(prompts));
+    form = std::make_unique<TfrmGridDisplay>();
+    form->resize(900, 600);
+    form->show();
+    gDisplayManager->OpenCube(OpenSampleCube(), &form->gridDisplay);
+    gDisplayManager->RefreshDisplay();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    form.reset();
+    FreeGlobals();
+  }
+
+  TDisplayGrid& Grid() { return form->gridDisplay; }
+  // The cell whose trimmed text is the given one; (-1, -1) when there is none.
+  QPoint Find(const std::string& text) {
+    for (int r = 0; r < Grid().RowCount(); ++r)
+      for (int c = 0; c < Grid().ColCount(); ++c)
+        if (Trimmed(Grid().Text(c, r)) == text)
+          return {c, r};
+    return {-1, -1};
+  }
+  QPoint CenterOf(const std::string& text) {
+    const QPoint cell = Find(text);
+    EXPECT_GE(cell.x(), 0) << text << " is not in the grid:\n" << Grid().DumpText();
+    const QRect rect = form->viewDisplay->CellRect(cell.x(), cell.y());
+    return form->viewDisplay->mapTo(form.get(), rect.center());
+  }
+  void DoubleClick(const std::string& text) { DoubleClickAt(form.get(), CenterOf(text)); }
+  // Opens the context menu on a cell, as a right-click does, and closes it again.
+  void RightClick(const std::string& text) {
+    ClickAt(form.get(), CenterOf(text), Qt::RightButton);
+    form->pmGrid->close();
+  }
+  // The texts of the grid's column 0 below the fixed rows, trimmed.
+  std::vector<std::string> RowHeaders() {
+    std::vector<std::string> headers;
+    for (int r = Grid().FixedRows(); r < Grid().RowCount(); ++r)
+      headers.push_back(Trimmed(Grid().Text(0, r)));
+    return headers;
+  }
+  // The texts of one fixed row from the first data column on, trimmed.
+  std::vector<std::string> HeaderRow(int row) {
+    std::vector<std::string> headers;
+    for (int c = Grid().FixedCols(); c < Grid().ColCount(); ++c)
+      headers.push_back(Trimmed(Grid().Text(c, row)));
+    return headers;
+  }
+
+  TestProgramFolder folder;
+  ScriptedUserInterface* ui = nullptr;
+  std::unique_ptr<TfrmGridDisplay> form;
+};
+
+TEST_F(GridDisplayTest, TheMeasuresLabelChoosesTheMeasuresAsOneStep) {
+  gDisplayManager->SetSingleMeasureMode(true);
+  gDisplayManager->ClearUndoRedo();
+  QString caption;
+  bool axis_offered = true;
+  bool lowest_level_offered = true;
+  AnswerNextModal([&](QWidget* window) {
+    auto* dialog = qobject_cast<TfrmSelectMembersForDisplayV3*>(window);
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->windowTitle();
+    axis_offered = dialog->rbAddToRows->isVisible() || dialog->rbAddToCols->isVisible();
+    lowest_level_offered = dialog->chkOnlyTakeLowestLevel->isVisible();
+    TickOnly(window, {"Unit Sales", "Store Sales"});
+  });
+  DoubleClick("Measures");
+  EXPECT_EQ(caption, "Select Measures For Display");
+  EXPECT_FALSE(axis_offered);
+  EXPECT_FALSE(lowest_level_offered);
+  EXPECT_FALSE(gDisplayManager->SingleMeasureMode());
+  EXPECT_EQ(HeaderRow(1), (std::vector<std::string>{"Unit Sales", "Store Sales"}));
+
+  gDisplayManager->Undo();
+  EXPECT_EQ(HeaderRow(1), (std::vector<std::string>{"Unit Sales"})) << "one undo step";
+  EXPECT_FALSE(gDisplayManager->CanUndo());
+}
+
+TEST_F(GridDisplayTest, AHierarchyLabelChoosesItsMembersAndTheirAxis) {
+  gDisplayManager->ClearUndoRedo();
+  bool rows_preset = false;
+  AnswerNextModal([&](QWidget* window) {
+    auto* dialog = qobject_cast<TfrmSelectMembersForDisplayV3*>(window);
+    ASSERT_NE(dialog, nullptr);
+    rows_preset = dialog->rbAddToRows->isChecked() && dialog->rbAddToRows->isVisible();
+    TickOnly(window, {"2024", "2025"}, 2);
+  });
+  DoubleClick("Calendar");
+  EXPECT_TRUE(rows_preset) << "the hierarchy is on the rows";
+  EXPECT_NE(Find("Drag Row Fields Here"), QPoint(-1, -1)) << "nothing is left on the rows";
+  EXPECT_NE(Find("2024"), QPoint(-1, -1));
+  EXPECT_LT(Find("2024").y(), Grid().FixedRows()) << "the years are column headers now";
+  EXPECT_EQ(Find("2023"), QPoint(-1, -1));
+
+  gDisplayManager->Undo();
+  EXPECT_EQ(RowHeaders(), (std::vector<std::string>{"2023", "2024", "2025", "2026"}));
+  EXPECT_FALSE(gDisplayManager->CanUndo()) << "the whole choice was one undo step";
+}
+
+TEST_F(GridDisplayTest, AVeryLargeHierarchyAsksBeforeItsMembersAreListed) {
+  gDisplayManager->AddSetToAxis("[Customers].levels(0).members", 1, true);
+  struct Case {
+    const char* what;
+    bool answer_yes;
+    bool dialog_opens;
+  };
+  for (const Case c : {Case{"Yes", true, true}, Case{"No", false, false}}) {
+    bool asked = false;
+    // Outlives the case: the check below may run after the case ended.
+    auto dialog_opened = std::make_shared<bool>(false);
+    AnswerNextModal([&asked, dialog_opened, c](QWidget* window) {
+      auto* question = qobject_cast<TfrmAskWhenNumMemebersAboveThreshold*>(window);
+      asked = question != nullptr;
+      if (!question) {
+        window->close();
+        return;
+      }
+      if (c.answer_yes) {
+        AnswerNextModal([dialog_opened](QWidget* next) {
+          auto* members = qobject_cast<TfrmSelectMembersForDisplayV3*>(next);
+          *dialog_opened = members != nullptr;
+          if (members)
+            members->btnCancel->click();
+          else
+            next->close();
+        });
+      } else {
+        // A member dialog that opens anyway is cancelled, so that it cannot hang the test.
+        QTimer::singleShot(1000, [dialog_opened] {
+          if (auto* next =
+                  qobject_cast<TfrmSelectMembersForDisplayV3*>(QApplication::activeModalWidget())) {
+            *dialog_opened = true;
+            next->btnCancel->click();
+          }
+        });
+      }
+      (c.answer_yes ? question->btnFirst : question->btnSecond)->click();
+    });
+    const std::string before = Grid().DumpText();
+    DoubleClick("Customers");
+    EXPECT_TRUE(asked) << c.what;
+    EXPECT_EQ(*dialog_opened, c.dialog_opens) << c.what;
+    EXPECT_EQ(Grid().DumpText(), before) << c.what;
+  }
+}
+
+TEST_F(GridDisplayTest, DoubleClicksThatDoNothing) {
+  const std::string before = Grid().DumpText();
+  DoubleClickAt(form.get(),
+                form->viewDisplay->mapTo(form.get(), form->viewDisplay->CellRect(0, 0).center()));
+  DoubleClick("84,254.00");  // a data cell: its detail rows come with the drill-through window
+  EXPECT_EQ(Grid().DumpText(), before);
+  EXPECT_TRUE(ui->Prompts().empty());
+}
+
+TEST_F(GridDisplayTest, TheContextMenuFollowsTheCellAndRemovesFromTheDisplay) {
+  RightClick("84,254.00");
+  EXPECT_FALSE(form->pmiRemoveFromDisplay->isVisible()) << "nothing to remove on a data cell";
+  EXPECT_TRUE(form->pmiRemoveAllCalculation->isVisible());
+  EXPECT_TRUE(form->pmiDescribecurrentdisplay->isVisible());
+
+  RightClick("2024");
+  EXPECT_TRUE(form->pmiRemoveFromDisplay->isVisible());
+  EXPECT_EQ(form->pmiRemoveFromDisplay->text(), "&Remove From Display - 2024");
+  form->pmiRemoveFromDisplay->trigger();
+  EXPECT_EQ(RowHeaders(), (std::vector<std::string>{"2023", "2025", "2026"}));
+
+  const std::string before = Grid().DumpText();
+  RightClick("Unit Sales");
+  form->pmiRemoveFromDisplay->trigger();
+  EXPECT_EQ(Grid().DumpText(), before) << "a measure stays";
+  ASSERT_EQ(ui->Texts(ScriptedUserInterface::Kind::Information).size(), 1u);
+  EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::Information).front().substr(0, 47),
+            "You cannot remove a Measure with this method. \r");
+
+  RightClick("Calendar");
+  EXPECT_EQ(form->pmiRemoveFromDisplay->text(), "&Remove From Display - Calendar     ");
+  form->pmiRemoveFromDisplay->trigger();
+  EXPECT_EQ(Trimmed(Grid().Text(0, 1)), "Drag Row Fields Here")
+      << "with the label the whole hierarchy left:\n"
+      << Grid().DumpText();
+}
+
+TEST_F(GridDisplayTest, RemovingAColumnMemberDropsTheRankColumnsARowMemberKeepsThem) {
+  gDisplayManager->AddSetToAxis("[Store].levels(1).members", 2, true);
+  const auto rank_on = [&](const std::string& column) {
+    Grid().ClearColSelect();
+    Grid().SetColSelected(Find(column).x(), true);
+    ASSERT_TRUE(AddRankColumn(*gDisplayManager));
+  };
+  rank_on("Canada");
+  ASSERT_EQ(gDisplayManager->CalculatedColumns().Count(), 1);
+  RightClick("2024");
+  form->pmiRemoveFromDisplay->trigger();
+  EXPECT_EQ(gDisplayManager->CalculatedColumns().Count(), 1) << "a row header is a fixed column";
+  RightClick("Mexico");
+  form->pmiRemoveFromDisplay->trigger();
+  EXPECT_EQ(gDisplayManager->CalculatedColumns().Count(), 0);
+  EXPECT_EQ(Find("Mexico"), QPoint(-1, -1));
+}
+
+TEST_F(GridDisplayTest, DescribeCurrentDisplayShowsTheViewsDescription) {
+  std::string shown;
+  QString caption;
+  AnswerNextModal([&](QWidget* window) {
+    auto* summary = qobject_cast<TfrmGridViewSummary*>(window);
+    ASSERT_NE(summary, nullptr);
+    caption = summary->windowTitle();
+    shown = summary->memSummary->toPlainText().toStdString();
+    summary->btnClose->click();
+  });
+  RightClick("2024");
+  form->pmiDescribecurrentdisplay->trigger();
+  EXPECT_EQ(caption, "Grid View Summary");
+  EXPECT_FALSE(shown.empty());
+  EXPECT_NE(shown.find("Calendar"), std::string::npos) << shown;
+}
+
+TEST_F(GridDisplayTest, DraggingAHeaderMovesItsDimension) {
+  // Measure headers stay where they are.
+  PressAt(form.get(), CenterOf("Unit Sales"));
+  EXPECT_EQ(gDisplayManager->DragObject, nullptr);
+
+  PressAt(form.get(), CenterOf("2023"));
+  ASSERT_NE(gDisplayManager->DragObject, nullptr);
+  EXPECT_EQ(gDisplayManager->DragObject->Kind, okGridHeader);
+  EXPECT_EQ(gDisplayManager->DragObject->UniqueName, "[Time].[Calendar].[2023]");
+  // One dimension on the columns: the band ends at the grid's offset below the header strip.
+  EXPECT_TRUE(form->IsInColumnHeaderBand(TfrmGridDisplay::kHeaderHeight - 1));
+  EXPECT_FALSE(form->IsInColumnHeaderBand(TfrmGridDisplay::kHeaderHeight));
+  form->GridDrop(QPoint(300, 5));
+  EXPECT_LT(Find("2023").y(), Grid().FixedRows()) << "the years went to the columns";
+
+  // The Measures label can be picked up, but dropping it changes nothing.
+  PressAt(form.get(), CenterOf("Measures"));
+  ASSERT_NE(gDisplayManager->DragObject, nullptr);
+  const std::string before = Grid().DumpText();
+  form->GridDrop(QPoint(5, 300));
+  EXPECT_EQ(Grid().DumpText(), before);
+}
+
+TEST_F(GridDisplayTest, TheThemesGridAreaColourFillsAroundTheCells) {
+  TTheme theme;
+  theme.PanelColor = theme.GridAreaColor = RGBColor(0x20, 0x60, 0xA0);
+  form->ApplyTheme(&theme);
+  QApplication::processEvents();
+  const QImage image = form->grab().toImage();
+  EXPECT_EQ(image.pixelColor(form->width() - 20, form->height() - 20), QColor(0x20, 0x60, 0xA0));
+  EXPECT_EQ(image.pixelColor(form->width() - 20, 10), QColor(0x20, 0x60, 0xA0)) << "header strip";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <memory>
@@ -15,19 +16,58 @@
 
 namespace {
 
-// Saves the main window once what start-up put in it has been laid out and painted.
-void ScheduleScreenshot(TfrmMain& window, const QString& file, int& exit_code) {
-  QTimer::singleShot(0, &window, [&window, file, &exit_code] {
-    QApplication::processEvents();
+// A picture of the main window once start-up has shown its first view. Nobody is there to
+// answer a window that asks something before that, so such a window is pictured instead,
+// its text goes to standard error, it is closed as if cancelled, and the run fails.
+class TScreenshotRun {
+ public:
+  TScreenshotRun(QString file, int& exit_code) : file_(std::move(file)), exit_code_(exit_code) {
+    watch_.setInterval(100);
+    QObject::connect(&watch_, &QTimer::timeout, [this] { CheckForPrompt(); });
+    watch_.start();
+  }
+
+  void Schedule(TfrmMain& window) {
+    QTimer::singleShot(0, &window, [this, &window] {
+      QApplication::processEvents();
+      if (!done_)
+        Save(window);
+      window.close();
+    });
+  }
+
+ private:
+  void CheckForPrompt() {
+    QWidget* prompt = QApplication::activeModalWidget();
+    if (done_ || !prompt || !prompt->isVisible())
+      return;
+    Save(*prompt);
+    QString text = prompt->windowTitle();
+    for (const QLabel* label : prompt->findChildren<QLabel*>())
+      if (label->isVisible() && !label->text().isEmpty())
+        text += "\n" + label->text();
+    std::fprintf(stderr, "hexvane: start-up stopped at a window that asks the user:\n%s\n",
+                 text.toLocal8Bit().constData());
+    exit_code_ = 1;
+    prompt->close();
+  }
+
+  void Save(QWidget& window) {
+    done_ = true;
+    watch_.stop();
     const QImage image = window.grab().toImage();
-    if (image.isNull() || !image.save(file, "PNG")) {
+    if (image.isNull() || !image.save(file_, "PNG")) {
       std::fprintf(stderr, "hexvane: the screenshot could not be saved to %s\n",
-                   file.toLocal8Bit().constData());
-      exit_code = 1;
+                   file_.toLocal8Bit().constData());
+      exit_code_ = 1;
     }
-    window.close();
-  });
-}
+  }
+
+  QString file_;
+  int& exit_code_;
+  QTimer watch_;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -62,6 +102,9 @@ int RunHexvane(const TProgramArguments& arguments) {
   engine::RegisterEngineProvider();
   xmla::RegisterXmlaProvider();
   int exit_code = 0;
+  std::unique_ptr<TScreenshotRun> screenshot;
+  if (!arguments.ScreenshotFile.isEmpty())
+    screenshot = std::make_unique<TScreenshotRun>(arguments.ScreenshotFile, exit_code);
   auto loading_screen = std::make_unique<TfrmLoadingScreen>();
   std::unique_ptr<TfrmMain> main_window;
   try {
@@ -80,8 +123,8 @@ int RunHexvane(const TProgramArguments& arguments) {
     main_window = std::make_unique<TfrmMain>(loading_screen.get(), arguments.Start);
     if (!main_window->TerminateRequested()) {
       main_window->show();
-      if (!arguments.ScreenshotFile.isEmpty())
-        ScheduleScreenshot(*main_window, arguments.ScreenshotFile, exit_code);
+      if (screenshot)
+        screenshot->Schedule(*main_window);
       try {
         QApplication::exec();
       } catch (const std::exception&) {

@@ -352,6 +352,32 @@ TEST(Program, AScreenshotRunShowsTheCubeSavesThePictureAndEnds) {
   EXPECT_TRUE(folder.Exists("app.ini")) << "the close handler saved the settings";
 }
 
+// Nobody answers a screenshot run, so a window that asks something before the first view
+// is pictured instead and the run fails with its text, rather than waiting for ever.
+TEST(Program, AScreenshotRunStoppedByAPromptPicturesItAndFails) {
+  struct Case {
+    const char* name;
+    bool with_themes;
+    std::string cube;
+  };
+  TestProgramFolder scratch;
+  scratch.Write("not a cube.cub", "plain text");
+  const Case cases[] = {
+      {"the themes file is missing", false, SampleCube()},
+      {"the cube file cannot be opened", true, scratch.File("not a cube.cub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestProgramFolder folder(c.with_themes);
+    const QString picture = QString::fromStdString(folder.File("shot.png"));
+    EXPECT_EQ(RunHexvane(ParseProgramArguments(
+                  {"--screenshot", picture, QString::fromStdString(c.cube)})),
+              1);
+    EXPECT_FALSE(QImage(picture).isNull());
+    EXPECT_FALSE(gConfig);
+  }
+}
+
 TEST(Program, Arguments) {
   struct Case {
     QStringList arguments;

@@ -1,6 +1,7 @@
 #include "engine/model/fact_scan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <limits>
 #include <numeric>
@@ -23,8 +24,10 @@ constexpr uint64_t kDenseGroupLimit = uint64_t{1} << 20;
 // Distinct codes per slot as one bit per code while slots times codes stay below this many
 // bits; beyond, a hash set of (slot, code) pairs.
 constexpr uint64_t kDistinctBitLimit = uint64_t{1} << 30;
-// A scan is split over the machine's cores in parts of at least this many rows, and not at
-// all when each part's aggregates would be larger than this many slots.
+// The rows a worker takes at a time.
+constexpr size_t kMorsel = 16 * kChunk;
+// A scan is shared by as many workers as the machine has cores, each for at least this many
+// rows, and by none when each worker's aggregates would be larger than this many slots.
 constexpr size_t kRowsPerThread = size_t{1} << 14;
 constexpr size_t kMaxSlotsPerThread = size_t{1} << 20;
 // Each part holds aggregates of its own; beyond this many cores they cost more than they save.
@@ -283,70 +286,76 @@ std::vector<uint32_t> SparseSlots(const CubeData& cube, const ScanPlan& plan,
   return slot_of_row;
 }
 
-// Aggregates rows [first, last) of the facts into a worker's slots.
-SlotAggregates AddRange(const CubeData& cube, const ScanPlan& plan,
-                        const std::vector<uint32_t>& slot_of_row, size_t first, size_t last) {
+// Aggregates morsels of rows into a worker's slots, taking the next one not yet taken until
+// none is left, so that a worker on a busy core simply takes fewer.
+SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
+                          const std::vector<uint32_t>& slot_of_row, std::atomic<size_t>& next) {
   SlotAggregates out = EmptyAggregates(plan);
   std::vector<uint32_t> slots(kChunk);
   std::vector<uint16_t> offsets(kChunk);
   std::vector<uint32_t> kept(kChunk);
   std::vector<uint16_t> all(kChunk);
   std::iota(all.begin(), all.end(), uint16_t{0});
-  for (size_t begin = first; begin < last; begin += kChunk) {
-    const size_t n = std::min(kChunk, last - begin);
-    if (plan.dense)
-      DenseSlots(cube, plan, begin, n, slots.data());
-    else
-      std::copy_n(slot_of_row.begin() + static_cast<long>(begin), n, slots.begin());
-    if (!plan.filtered) {
-      AddRows(plan, begin, Selection{all.data(), slots.data(), n}, out);
-      continue;
+  const size_t rows = cube.FactCount();
+  for (size_t first = next.fetch_add(kMorsel); first < rows; first = next.fetch_add(kMorsel)) {
+    const size_t last = std::min(rows, first + kMorsel);
+    for (size_t begin = first; begin < last; begin += kChunk) {
+      const size_t n = std::min(kChunk, last - begin);
+      if (plan.dense)
+        DenseSlots(cube, plan, begin, n, slots.data());
+      else
+        std::copy_n(slot_of_row.begin() + static_cast<long>(begin), n, slots.begin());
+      if (!plan.filtered) {
+        AddRows(plan, begin, Selection{all.data(), slots.data(), n}, out);
+        continue;
+      }
+      // Only the rows that pass every filter reach the measure columns.
+      size_t count = 0;
+      for (size_t i = 0; i < n; ++i) {
+        offsets[count] = static_cast<uint16_t>(i);
+        kept[count] = slots[i];
+        count += slots[i] != plan.failed_slot ? 1 : 0;
+      }
+      AddRows(plan, begin, Selection{offsets.data(), kept.data(), count}, out);
     }
-    // Only the rows that pass every filter reach the measure columns.
-    size_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
-      offsets[count] = static_cast<uint16_t>(i);
-      kept[count] = slots[i];
-      count += slots[i] != plan.failed_slot ? 1 : 0;
-    }
-    AddRows(plan, begin, Selection{offsets.data(), kept.data(), count}, out);
   }
   return out;
 }
 
-// Aggregates every fact row, split over the machine's cores when that pays.
+// Aggregates every fact row, on several of the machine's cores when that pays. Sums of
+// floating-point columns may differ in their last bits from one run to the next, as the
+// morsels meet in another order; every other aggregate is exact.
 SlotAggregates AddAllRows(const CubeData& cube, const ScanPlan& plan,
                           const std::vector<uint32_t>& slot_of_row) {
   const size_t rows = cube.FactCount();
-  size_t parts = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-  parts = std::min(parts, std::max<size_t>(1, rows / kRowsPerThread));
+  size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  workers = std::min(workers, std::max<size_t>(1, rows / kRowsPerThread));
   bool pairs = false;
   for (const MeasurePlan& measure : plan.measures)
     pairs = pairs || (measure.aggregator == Aggregator::DistinctCount && measure.code_words == 0);
   if (pairs || plan.slot_count > kMaxSlotsPerThread)
-    parts = 1;
-  // Parts end on a chunk's bounds.
-  const size_t step = (rows / parts + kChunk - 1) / kChunk * kChunk;
-  std::vector<SlotAggregates> partial(parts);
-  std::vector<std::exception_ptr> failures(parts);
+    workers = 1;
+  std::atomic<size_t> next{0};
+  std::vector<SlotAggregates> partial(workers);
+  std::vector<std::exception_ptr> failures(workers);
   {
-    std::vector<std::jthread> workers;
-    for (size_t p = 1; p < parts; ++p)
-      workers.emplace_back([&, p] {
+    std::vector<std::jthread> threads;
+    for (size_t w = 1; w < workers; ++w)
+      threads.emplace_back([&, w] {
         try {
-          partial[p] = AddRange(cube, plan, slot_of_row, std::min(rows, p * step),
-                                p + 1 == parts ? rows : std::min(rows, (p + 1) * step));
+          partial[w] = AddMorsels(cube, plan, slot_of_row, next);
         } catch (...) {
-          failures[p] = std::current_exception();
+          failures[w] = std::current_exception();
+          next = rows;  // the others stop too
         }
       });
-    partial[0] = AddRange(cube, plan, slot_of_row, 0, parts == 1 ? rows : std::min(rows, step));
+    partial[0] = AddMorsels(cube, plan, slot_of_row, next);
   }
   for (const auto& failure : failures)
     if (failure)
       std::rethrow_exception(failure);
-  for (size_t p = 1; p < parts; ++p)
-    Merge(plan, partial[0], partial[p]);
+  for (size_t w = 1; w < workers; ++w)
+    Merge(plan, partial[0], partial[w]);
   return std::move(partial[0]);
 }
 

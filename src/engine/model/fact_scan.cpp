@@ -61,7 +61,7 @@ struct MeasurePlan {
 struct ScanPlan {
   std::vector<uint64_t> radix;  // per group_by entry
   uint64_t group_space = 1;
-  std::vector<KeyTable> tables;  // the grouped ones first, then those that only filter
+  std::vector<KeyTable> tables;  // those without a filter first
   bool filtered = false;
   bool dense = true;
   size_t slot_count = 0;
@@ -330,9 +330,17 @@ SlotAggregates AddAllRows(const CubeData& cube, const ScanPlan& plan,
   const size_t rows = cube.FactCount();
   size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
   workers = std::min(workers, std::max<size_t>(1, rows / kRowsPerThread));
+  // Distinct codes kept as pairs are not split; those kept as bits, only while all workers'
+  // bits stay within the bound of one.
+  uint64_t bits = 0;
   bool pairs = false;
   for (const MeasurePlan& measure : plan.measures)
-    pairs = pairs || (measure.aggregator == Aggregator::DistinctCount && measure.code_words == 0);
+    if (measure.aggregator == Aggregator::DistinctCount) {
+      pairs = pairs || measure.code_words == 0;
+      bits += plan.slot_count * measure.code_words * 64;
+    }
+  if (bits > 0)
+    workers = std::min<size_t>(workers, std::max<uint64_t>(1, kDistinctBitLimit / bits));
   if (pairs || plan.slot_count > kMaxSlotsPerThread)
     workers = 1;
   std::atomic<size_t> next{0};

@@ -1,8 +1,10 @@
 // Measures the engine's answers to four questions on the synthetic sample against SQLite's
 // over the sample's own star schema (its keys indexed), in one run:
-//   hexvane-bench-mdx [--rows N] [--dir FOLDER] [--runs R]
+//   hexvane-bench-mdx [--rows N] [--dir FOLDER] [--runs R] [--keep]
 // Each question runs R times with the aggregate caches emptied before every run, then R
 // times with them kept; the medians are printed with SQLite's time and the ratio.
+// The cube file and the star schema are made in FOLDER unless both are there already;
+// --keep leaves them for the next run.
 
 #include <algorithm>
 #include <chrono>
@@ -45,17 +47,20 @@ const Question kQuestions[] = {
      "SELECT {[Product].[Product Category].Members} * {[Measures].[Unit Sales], "
      "[Measures].[Store Sales]} ON COLUMNS, {[Store].[Store State].Members} ON ROWS "
      "FROM [Sales] WHERE ([Time].[Calendar].[2024])",
-     "SELECT s.store_state, pc.product_category, SUM(f.unit_sales), SUM(f.store_sales) "
+     "SELECT s.store_country, s.store_state, pc.product_family, pc.product_department, "
+     "pc.product_category, SUM(f.unit_sales), SUM(f.store_sales) "
      "FROM sales_fact f JOIN store s ON s.store_id = f.store_id "
      "JOIN product p ON p.product_id = f.product_id "
      "JOIN product_class pc ON pc.product_class_id = p.product_class_id "
-     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 GROUP BY 1, 2"},
+     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 "
+     "GROUP BY 1, 2, 3, 4, 5"},
     {"cities by gender, distinct customers",
      "SELECT {[Gender].[Gender].Members} ON COLUMNS, {[Store].[Store City].Members} ON ROWS "
      "FROM [Sales] WHERE ([Measures].[Customer Count], [Time].[Calendar].[2024])",
-     "SELECT s.store_city, c.gender, COUNT(DISTINCT f.customer_id) FROM sales_fact f "
+     "SELECT s.store_country, s.store_state, s.store_city, c.gender, "
+     "COUNT(DISTINCT f.customer_id) FROM sales_fact f "
      "JOIN store s ON s.store_id = f.store_id JOIN customer c ON c.customer_id = f.customer_id "
-     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 GROUP BY 1, 2"},
+     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 GROUP BY 1, 2, 3, 4"},
     {"a slicer of five members",
      "WITH SET [Five] AS '{[Store].[USA].[CA], [Store].[USA].[OR], [Store].[USA].[WA], "
      "[Store].[Canada].[BC], [Store].[Mexico].[DF]}' MEMBER [Store].[Slicer] AS "
@@ -65,8 +70,9 @@ const Question kQuestions[] = {
      "SELECT pc.product_family, SUM(f.unit_sales) FROM sales_fact f "
      "JOIN store s ON s.store_id = f.store_id JOIN product p ON p.product_id = f.product_id "
      "JOIN product_class pc ON pc.product_class_id = p.product_class_id "
-     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 AND s.store_state IN "
-     "('CA', 'OR', 'WA', 'BC', 'DF') GROUP BY 1"},
+     "JOIN time_by_day t ON t.time_id = f.time_id WHERE t.the_year = 2024 AND "
+     "(s.store_country, s.store_state) IN (VALUES ('USA', 'CA'), ('USA', 'OR'), ('USA', 'WA'), "
+     "('Canada', 'BC'), ('Mexico', 'DF')) GROUP BY 1"},
 };
 
 double Median(std::vector<double> values) {
@@ -98,9 +104,16 @@ int main(int argc, char** argv) {
     engine::SampleOptions options;
     options.rows = 10000000;
     int runs = 5;
+    bool keep = false;
     std::string folder = std::filesystem::temp_directory_path().string();
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; ++i) {
       const std::string option = argv[i];
+      if (option == "--keep") {
+        keep = true;
+        continue;
+      }
+      if (i + 1 >= argc)
+        throw std::runtime_error("option " + option + " needs a value");
       if (option == "--rows")
         options.rows = std::stoull(argv[i + 1]);
       else if (option == "--dir")
@@ -109,24 +122,28 @@ int main(int argc, char** argv) {
         runs = std::max(1, std::stoi(argv[i + 1]));
       else
         throw std::runtime_error("unknown option " + option);
+      ++i;
     }
     const std::string stem = folder + "/hexvane-bench-mdx-" + std::to_string(options.rows);
     options.output = stem + ".cub";
     options.star_path = stem + ".sqlite";
-    std::filesystem::remove(options.output);
-    std::filesystem::remove(options.star_path);
     std::printf("rows: %llu\n", static_cast<unsigned long long>(options.rows));
-    engine::MakeSampleCube(options);
-    {
+    if (!std::filesystem::exists(options.output) || !std::filesystem::exists(options.star_path)) {
+      std::filesystem::remove(options.output);
+      std::filesystem::remove(options.star_path);
+      engine::MakeSampleCube(options);
+      // The fact table's keys indexed (the dimension tables' keys are their primary keys).
+      // No ANALYZE: with its statistics SQLite drives these joins from the dimension tables
+      // through the fact indexes, about ten times slower than its plain scan of the facts.
       auto star = engine::SqliteDatabase::OpenForWriting(options.star_path);
       for (const char* key : {"time_id", "store_id", "product_id", "customer_id"})
-        star.Execute("CREATE INDEX sales_fact_" + std::string(key) + " ON sales_fact(" + key +
-                     ")");
+        star.Execute("CREATE INDEX sales_fact_" + std::string(key) + " ON sales_fact(" + key + ")");
     }
     auto star = engine::SqliteDatabase::OpenReadOnly(options.star_path);
     const auto connection = std::make_shared<engine::EngineConnection>(options.output);
 
-    std::printf("| question | engine, caches emptied | engine, cached | SQLite | SQLite / engine |\n");
+    std::printf(
+        "| question | engine, caches emptied | engine, cached | SQLite | SQLite / engine |\n");
     std::printf("|---|---|---|---|---|\n");
     for (const Question& question : kQuestions) {
       std::vector<double> cold;
@@ -142,8 +159,10 @@ int main(int argc, char** argv) {
                   Median(warm), sql, sql / Median(cold));
       std::fflush(stdout);
     }
-    std::filesystem::remove(options.output);
-    std::filesystem::remove(options.star_path);
+    if (!keep) {
+      std::filesystem::remove(options.output);
+      std::filesystem::remove(options.star_path);
+    }
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "hexvane-bench-mdx: " << error.what() << "\n";

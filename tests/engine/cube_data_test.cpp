@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "engine/model/cube_data.h"
 #include "engine/model/fact_scan.h"
@@ -170,6 +171,77 @@ TEST_F(FoodMartCube, GroupsByLevelsAndFiltersByKeyBitmaps) {
   EXPECT_TRUE(ScanFacts(*cube_, sliced).empty());
 }
 
+TEST_F(FoodMartCube, ScansOfMoreGroupsThanCanBeNumberedDenselyAgreeWithFewerGroups) {
+  // Products by customers are some 16 million possible groups: slots are given to the groups
+  // as they appear. Rolled up by product they must give the scan by product alone.
+  const LevelRef product = *cube_->FindLevel("[Product].[Product Name]");
+  const LevelRef customer = *cube_->FindLevel("[Customers].[Name]");
+  const MemberRef q1 = Find("[Time].[1997].[Q1]");
+  const KeyBitmap quarter = HierarchyOf(q1).KeysOf(q1.member);
+  ScanRequest request;
+  request.filters.assign(cube_->Dimensions().size(), nullptr);
+  request.filters[static_cast<size_t>(q1.dimension)] = &quarter;
+  request.measures = {Measure("Unit Sales"), Measure("Sales Count"), Measure("Customer Count"),
+                      Measure("Max Unit Sales"), Measure("Min Store Sales")};
+  request.group_by = {product, customer};
+  const auto many = ScanFacts(*cube_, request);
+  request.group_by = {product};
+  const auto few = ScanFacts(*cube_, request);
+
+  const HierarchyData& products = cube_->Hierarchy({product.dimension, product.hierarchy});
+  const HierarchyData& customers = cube_->Hierarchy({customer.dimension, customer.hierarchy});
+  std::map<MemberId, std::vector<double>> rolled;  // sum, count, customers, max, min
+  std::pair<int32_t, int32_t> previous{-1, -1};
+  for (const ScanGroup& group : many) {
+    const std::pair<int32_t, int32_t> order{products.IndexInLevel(group.members[0]),
+                                            customers.IndexInLevel(group.members[1])};
+    ASSERT_LT(previous, order) << "groups come in level order";
+    previous = order;
+    EXPECT_EQ(*group.values[2], 1) << "one customer in a group of one customer";
+    auto& r = rolled.try_emplace(group.members[0], std::vector<double>{0, 0, 0, -1e300, 1e300})
+                  .first->second;
+    r[0] += *group.values[0];
+    r[1] += *group.values[1];
+    r[2] += *group.values[2];
+    r[3] = std::max(r[3], *group.values[3]);
+    r[4] = std::min(r[4], *group.values[4]);
+  }
+  ASSERT_EQ(rolled.size(), few.size());
+  ASSERT_GT(few.size(), 1000u);
+  for (const ScanGroup& group : few) {
+    const auto& r = rolled.at(group.members[0]);
+    EXPECT_EQ(r[0], *group.values[0]);
+    EXPECT_EQ(r[1], *group.values[1]);
+    EXPECT_EQ(r[2], *group.values[2]);
+    EXPECT_EQ(r[3], *group.values[3]);
+    EXPECT_EQ(r[4], *group.values[4]);
+  }
+}
+
+TEST_F(FoodMartCube, RefusesDistinctCountCodesThatAreNoBitPositions) {
+  // Scans keep a bit per code, so a negative or fractional code must never reach them.
+  const int measure = Measure("Customer Count");
+  const size_t column = static_cast<size_t>(cube_->Measures()[static_cast<size_t>(measure)].column);
+  for (const double bad : {-1.0, 2.5}) {
+    CubeContent content = cube_->Content();
+    std::vector<double> codes(content.facts.row_count);
+    for (size_t row = 0; row < codes.size(); ++row)
+      codes[row] = content.facts.numbers[column].Value(row);
+    codes[7] = bad;
+    content.facts.numbers[column] = NumberColumn(NumberColumn::Storage(codes), 0, codes.size(), {});
+    try {
+      CubeData data(std::move(content));
+      ADD_FAILURE() << "a code of " << bad << " was taken";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what())
+                    .find("the codes of measure \"Customer Count\" are not "
+                          "whole numbers"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 TEST_F(FoodMartCube, MatchingRowsAreTheFactsBehindACell) {
   const MemberRef store = Find("[Store].[USA].[CA].[San Francisco].[Store 14]");
   const KeyBitmap keys = HierarchyOf(store).KeysOf(store.member);
@@ -200,3 +272,26 @@ TEST(SampleCubeData, CardinalitiesAndKeyMapsAgree) {
 }
 
 }  // namespace
+
+TEST(SampleCubeData, DistinctCountsOverVeryManyGroupsAgreeWithFewerGroups) {
+  // Nearly every fact row of the sample is a group of its own here: too many groups to keep
+  // a bit per customer code for each, so the scan keeps the (group, code) pairs it meets.
+  const auto cube = FirstCube(SampleCubePath());
+  const LevelRef product = *cube->FindLevel("[Product].[Product Name]");
+  const LevelRef customer = *cube->FindLevel("[Customers].[Name]");
+  ScanRequest request;
+  request.measures = {cube->FindMeasure("Customer Count")};
+  request.group_by = {customer, product};
+  const auto many = ScanFacts(*cube, request);
+  ASSERT_GT(many.size(), 90000u);
+  std::map<MemberId, double> customers_of_product;
+  for (const ScanGroup& group : many) {
+    ASSERT_EQ(*group.values[0], 1);
+    customers_of_product[group.members[1]] += 1;
+  }
+  request.group_by = {product};
+  const auto few = ScanFacts(*cube, request);
+  ASSERT_EQ(few.size(), customers_of_product.size());
+  for (const ScanGroup& group : few)
+    EXPECT_EQ(*group.values[0], customers_of_product.at(group.members[0]));
+}

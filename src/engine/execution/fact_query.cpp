@@ -1,6 +1,7 @@
 #include "engine/execution/fact_query.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/execution/evaluation_error.h"
 #include "engine/model/fact_scan.h"
@@ -20,14 +21,25 @@ bool FactQuery::ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) con
   return false;
 }
 
+namespace {
+
+void AppendNumber(std::string& text, int64_t number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
+}
+
+}  // namespace
+
 std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measure) {
   const QueryHierarchies& hierarchies = scope_.Hierarchies();
   const CubeData& cube = scope_.Cube();
-  std::vector<LevelRef> levels;
-  std::vector<MemberId> members;
-  std::vector<const KeyBitmap*> filters(cube.Dimensions().size(), nullptr);
-  std::vector<std::string> filter_signatures(cube.Dimensions().size());
-  std::string key;
+  // Scratch kept between cells: a statement asks for many, and most are found in scans_.
+  levels_.clear();
+  members_.clear();
+  filters_.assign(cube.Dimensions().size(), nullptr);
+  filter_signatures_.resize(cube.Dimensions().size());
+  key_.clear();
   for (int h = 1; h < hierarchies.Count(); ++h) {
     const QueryMember& member = coordinate[static_cast<size_t>(h)];
     if (member.IsNull())
@@ -38,8 +50,8 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
       if (!aggregate.IsKeyAggregate())
         throw EvaluationError("The calculated member " + aggregate.unique_name +
                               " was read as stored data.");
-      auto& filter = filters[static_cast<size_t>(ref.dimension)];
-      auto& signature = filter_signatures[static_cast<size_t>(ref.dimension)];
+      auto& filter = filters_[static_cast<size_t>(ref.dimension)];
+      auto& signature = filter_signatures_[static_cast<size_t>(ref.dimension)];
       if (!filter) {
         filter = aggregate.keys.get();
         signature = aggregate.keys_signature;
@@ -60,49 +72,69 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
       continue;
     if (!data.HasAll() && member.id == data.DefaultMember() && ConstrainedElsewhere(coordinate, h))
       continue;
-    levels.push_back(LevelRef{ref.dimension, ref.hierarchy, data.Depth(member.id)});
-    members.push_back(member.id);
-    key += std::to_string(h) + ":" + std::to_string(levels.back().depth) + ",";
+    levels_.push_back(LevelRef{ref.dimension, ref.hierarchy, data.Depth(member.id)});
+    members_.push_back(member.id);
+    AppendNumber(key_, h);
+    key_ += ':';
+    AppendNumber(key_, levels_.back().depth);
+    key_ += ',';
   }
-  key += "|";
-  for (size_t d = 0; d < filters.size(); ++d)
-    if (filters[d])
-      key += std::to_string(d) + "=" + filter_signatures[d] + ";";
+  key_ += '|';
+  for (size_t d = 0; d < filters_.size(); ++d)
+    if (filters_[d]) {
+      AppendNumber(key_, static_cast<int64_t>(d));
+      key_ += '=';
+      key_ += filter_signatures_[d];
+      key_ += ';';
+    }
 
   // One scan answers the statement's measures but the distinct counts, which cost a set of
   // codes per group and are scanned alone, as is a measure the statement did not name.
-  ScanRequest request;
-  request.group_by = levels;
-  request.filters = filters;
   const auto& measures = cube.Measures();
   const bool named = std::find(measures_.begin(), measures_.end(), measure) != measures_.end();
-  if (named && measures[static_cast<size_t>(measure)].aggregator != Aggregator::DistinctCount) {
-    for (int m : measures_)
-      if (measures[static_cast<size_t>(m)].aggregator != Aggregator::DistinctCount)
-        request.measures.push_back(m);
-  } else {
-    request.measures = {measure};
+  const bool together =
+      named && measures[static_cast<size_t>(measure)].aggregator != Aggregator::DistinctCount;
+  key_ += '|';
+  if (together)
+    key_ += '*';
+  else
+    AppendNumber(key_, measure);
+
+  auto& local = scans_[key_];
+  if (!local) {
+    ScanRequest request;
+    request.group_by = levels_;
+    request.filters = filters_;
+    if (together) {
+      for (int m : measures_)
+        if (measures[static_cast<size_t>(m)].aggregator != Aggregator::DistinctCount)
+          request.measures.push_back(m);
+    } else {
+      request.measures = {measure};
+    }
+    // The shared cache outlives the statement, so its key names the measures themselves.
+    std::string shared_key = key_;
+    shared_key += '|';
+    for (int m : request.measures) {
+      AppendNumber(shared_key, m);
+      shared_key += ',';
+    }
+    local = Scan(shared_key, request);
   }
-  key += "|";
-  for (int m : request.measures)
-    key += std::to_string(m) + ",";
-  return Scan(key, request)->Find(MemberGroupKey(members), measure);
+  return local->Find(MemberGroupKey(members_), measure);
 }
 
 std::shared_ptr<const GroupedAggregates> FactQuery::Scan(const std::string& key,
                                                          const ScanRequest& request) {
-  auto& local = scans_[key];
-  if (local)
-    return local;
   AggregateCache& cache = AggregateCache::Shared();
   if (auto shared = cache.Find(scope_.CubePtr(), key))
-    return local = std::move(shared);
+    return shared;
   auto aggregates = std::make_shared<GroupedAggregates>();
   aggregates->measures = request.measures;
   for (ScanGroup& group : ScanFacts(scope_.Cube(), request))
     aggregates->groups.emplace(MemberGroupKey(group.members), std::move(group.values));
   cache.Store(scope_.CubePtr(), key, aggregates);
-  return local = std::move(aggregates);
+  return aggregates;
 }
 
 }  // namespace engine

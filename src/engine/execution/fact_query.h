@@ -7,8 +7,8 @@
 
 #include "engine/execution/aggregate_cache.h"
 #include "engine/execution/query_member.h"
-#include "engine/model/fact_scan.h"
 #include "engine/execution/query_scope.h"
+#include "engine/model/fact_scan.h"
 
 namespace engine {
 
@@ -31,14 +31,21 @@ class FactQuery {
   // Whether another hierarchy of the dimension is at a member other than its default, so
   // that this hierarchy's default member does not restrict the dimension.
   bool ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const;
-  std::shared_ptr<const GroupedAggregates> Scan(const std::string& key,
-                                                const ScanRequest& request);
+  // The aggregates of a scan from the shared cache, or scanned and stored there.
+  std::shared_ptr<const GroupedAggregates> Scan(const std::string& key, const ScanRequest& request);
 
   const QueryScope& scope_;
   std::vector<int> measures_;
+  // The scans of this statement, by the levels, filters and measures they cover.
   std::unordered_map<std::string, std::shared_ptr<const GroupedAggregates>> scans_;
   // Intersections of two key filters on one dimension, by their signatures.
   std::unordered_map<std::string, std::shared_ptr<const KeyBitmap>> combined_filters_;
+  // Scratch of StoredValue, kept so that a cell found in scans_ allocates nothing.
+  std::vector<LevelRef> levels_;
+  std::vector<MemberId> members_;
+  std::vector<const KeyBitmap*> filters_;
+  std::vector<std::string> filter_signatures_;
+  std::string key_;
 };
 
 }  // namespace engine

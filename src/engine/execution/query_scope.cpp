@@ -50,17 +50,18 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
       cube_formulas_.push_back(mdx::ParseExpression(measures[i].expression));
       member.formula = cube_formulas_.back().get();
     } catch (const adomd::ProviderError& error) {
-      member.formula_error = "The formula of " + member.unique_name + " cannot be read: " +
-                             error.what();
+      member.formula_error =
+          "The formula of " + member.unique_name + " cannot be read: " + error.what();
     }
     calculated_.push_back(std::move(member));
   }
 }
 
-std::vector<const mdx::Expression*> QueryScope::CubeFormulas() const {
-  std::vector<const mdx::Expression*> formulas;
-  for (const auto& formula : cube_formulas_)
-    formulas.push_back(formula.get());
+std::vector<std::pair<int, const mdx::Expression*>> QueryScope::CubeFormulas() const {
+  std::vector<std::pair<int, const mdx::Expression*>> formulas;
+  for (const CalculatedMember& member : calculated_)
+    if (member.cube_measure >= 0 && member.formula)
+      formulas.emplace_back(member.cube_measure, member.formula);
   return formulas;
 }
 
@@ -98,9 +99,8 @@ void QueryScope::Define(const mdx::WithDefinition& definition) {
                             " names no dimension or hierarchy of the cube " + CubeName() + ".");
     member.hierarchy = hierarchy->first;
     const HierarchyData& data = hierarchies_.Data(member.hierarchy);
-    const std::span<const mdx::NamePart> parent_path(prefix.parts.begin() +
-                                                         static_cast<long>(hierarchy->second),
-                                                     prefix.parts.end());
+    const std::span<const mdx::NamePart> parent_path(
+        prefix.parts.begin() + static_cast<long>(hierarchy->second), prefix.parts.end());
     if (!parent_path.empty()) {
       member.parent = FindMemberPath(member.hierarchy, parent_path);
       if (member.parent == kNoMember)
@@ -280,7 +280,8 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   if (!hierarchy)
     throw EvaluationError("The name " + written +
                           " names no dimension, hierarchy, level, member, measure or set of the "
-                          "cube " + CubeName() + ".");
+                          "cube " +
+                          CubeName() + ".");
   const int h = hierarchy->first;
   const std::span<const mdx::NamePart> rest(parts.begin() + static_cast<long>(hierarchy->second),
                                             parts.end());

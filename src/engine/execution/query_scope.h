@@ -61,8 +61,9 @@ class QueryScope {
   QueryMember DefaultMember(int hierarchy) const;
   QueryMember Measure(int index) const;
 
-  // The formulas of the cube's calculated measures that could be read.
-  std::vector<const mdx::Expression*> CubeFormulas() const;
+  // The formulas of the cube's calculated measures that could be read, each with the index
+  // of its measure.
+  std::vector<std::pair<int, const mdx::Expression*>> CubeFormulas() const;
 
   // "[Sales]" for messages.
   std::string CubeName() const;

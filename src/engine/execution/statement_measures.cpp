@@ -42,13 +42,16 @@ class MeasureCollector {
     const auto& measures = cube_.Measures();
     std::vector<int> result;
     for (size_t m = 0; m < measures.size(); ++m)
-      if (!measures[m].calculated && (all_ || std::find(named_.begin(), named_.end(),
-                                                        static_cast<int>(m)) != named_.end()))
+      if (!measures[m].calculated &&
+          (all_ || std::find(named_.begin(), named_.end(), static_cast<int>(m)) != named_.end()))
         result.push_back(static_cast<int>(m));
     return result;
   }
 
   void Add(int measure) { named_.push_back(measure); }
+  bool Reads(int measure) const {
+    return all_ || std::find(named_.begin(), named_.end(), measure) != named_.end();
+  }
 
  private:
   void Name(const mdx::Identifier& identifier) {
@@ -69,16 +72,26 @@ class MeasureCollector {
 
 }  // namespace
 
-std::vector<int> StatementMeasures(const mdx::SelectStatement& select, const CubeData& cube,
-                                   const std::vector<const mdx::Expression*>& cube_formulas) {
+std::vector<int> StatementMeasures(
+    const mdx::SelectStatement& select, const CubeData& cube,
+    const std::vector<std::pair<int, const mdx::Expression*>>& cube_formulas) {
   MeasureCollector collector(cube);
   for (const auto& definition : select.definitions)
     collector.Walk(definition.expression.get());
   for (const auto& axis : select.axes)
     collector.Walk(axis.set.get());
   collector.Walk(select.slicer.get());
-  for (const mdx::Expression* formula : cube_formulas)
-    collector.Walk(formula);
+  // A calculated measure of the cube may name another: walk until no new one is read.
+  std::vector<bool> walked(cube_formulas.size(), false);
+  for (bool more = true; more;) {
+    more = false;
+    for (size_t f = 0; f < cube_formulas.size(); ++f)
+      if (!walked[f] && collector.Reads(cube_formulas[f].first)) {
+        walked[f] = true;
+        more = true;
+        collector.Walk(cube_formulas[f].second);
+      }
+  }
   const auto& measures = cube.Measures();
   for (size_t m = 0; m < measures.size(); ++m)
     if (!measures[m].calculated) {

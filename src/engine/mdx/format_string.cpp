@@ -1,6 +1,7 @@
 #include "engine/mdx/format_string.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,12 +50,21 @@ Decimal ToDecimal(double value) {
     decimal.point = 1;
     return decimal;
   }
+  // d.dddddddddddddde+XX, as printf's "%.14e" writes it but without its slow exact division.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);  // d.dddddddddddddde+XX
-  const std::string_view text(buffer);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  const std::string_view text(buffer, static_cast<size_t>(written.ptr - buffer));
   const size_t e = text.find('e');
-  decimal.digits = std::string(1, text[0]) + std::string(text.substr(2, e - 2));
-  decimal.point = std::atoi(buffer + e + 1) + 1;
+  decimal.digits.reserve(e - 1);
+  decimal.digits.push_back(text[0]);
+  decimal.digits.append(text.substr(2, e - 2));
+  int exponent = 0;
+  const char* from = buffer + e + 1;
+  if (*from == '+')
+    ++from;
+  std::from_chars(from, written.ptr, exponent);
+  decimal.point = exponent + 1;
   return decimal;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/model/cube_data.h"
 
+#include <cmath>
 #include <ctime>
 #include <stdexcept>
 
@@ -33,6 +34,27 @@ const char* AggregatorName(Aggregator aggregator) {
   }
   return "sum";
 }
+
+namespace {
+
+// One more than the largest code of a distinct-count column; scans keep a bit per code, so
+// codes must be whole numbers from 0 to below 2^32.
+uint64_t CodeSpace(const NumberColumn& column, const std::string& what) {
+  return column.Visit([&](auto codes) {
+    uint64_t space = 0;
+    for (size_t row = 0; row < codes.size(); ++row) {
+      if (column.IsNull(row))
+        continue;
+      const auto code = codes[row];
+      if (!(code >= 0 && code < 4294967296.0) || static_cast<double>(code) != std::floor(code))
+        throw std::invalid_argument(what + " are not whole numbers from 0 to 2^32.");
+      space = std::max(space, static_cast<uint64_t>(code) + 1);
+    }
+    return space;
+  });
+}
+
+}  // namespace
 
 CubeData::CubeData(CubeContent content)
     : name_(std::move(content.name)),
@@ -99,6 +121,8 @@ CubeData::CubeData(CubeContent content)
         throw std::invalid_argument(cube + "the column of measure \"" + info.name +
                                     "\" does not suit its aggregator.");
       column_used[static_cast<size_t>(info.column)] = true;
+      if (info.aggregator == Aggregator::DistinctCount)
+        info.code_space = CodeSpace(column, cube + "the codes of measure \"" + info.name + "\"");
     } else if (info.expression.find_first_not_of(" \t\r\n") == std::string::npos) {
       throw std::invalid_argument(cube + "calculated measure \"" + info.name +
                                   "\" has no expression.");

@@ -19,6 +19,8 @@ struct MeasureInfo {
   bool calculated = false;
   Aggregator aggregator = Aggregator::Sum;
   int column = -1;  // stored measures: the fact number column
+  // Distinct-count measures: one more than the largest code of the column.
+  uint64_t code_space = 0;
   std::string expression;
   std::string format_string;
 };

@@ -171,8 +171,13 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
 }
 
 TfrmGridDisplay::~TfrmGridDisplay() {
-  if (gDisplayManager && gDisplayManager->DragObject == drag_payload_.get())
+  if (!gDisplayManager)
+    return;
+  if (gDisplayManager->DragObject == drag_payload_.get())
     gDisplayManager->DragObject = nullptr;
+  // The display manager must not render into, or read, a grid that is gone.
+  if (gDisplayManager->Grid() == &gridDisplay)
+    gDisplayManager->SetGrid(nullptr);
 }
 
 bool TfrmGridDisplay::ApplyTheme(const TTheme* theme) {

@@ -267,6 +267,8 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
   dimensions_top->addWidget(imgDimensionsMaximize);
   dimensions_top->addWidget(imgDimensionsMinimize);
   dimensions_top->addWidget(lblDimensions, 1);
+  // Kept apart from the header also when the navigator's scroll bar takes its width.
+  dimensions_top->addSpacing(6);
   dimensions_top->addWidget(chkShowAttributes);
   layout->addWidget(panDimensionsLabelContainer);
   panDimensionContainer = new QWidget(content);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "metadata/schema_queries.h"
+#include "query/mdx_entry.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ std::string TCurrentTimeMDXBuilder::MemberDefinitions(int n) const {
     if (bit < kFirstLastPeriod)
       text += "Sum(" + set + ")'";
     else
-      text += "ParallelPeriod(" + LevelOf(bit) + ", 1, " + set + ".item(0))'";
+      text += "ParallelPeriod(" + EscapeQuotes(LevelOf(bit)) + ", 1, " + set + ".item(0))'";
   }
   return text;
 }
@@ -104,7 +105,8 @@ std::string TCurrentTimeMDXBuilder::SetDefinitions(int n) const {
   for (int bit = 0; bit < kPeriodCount; ++bit)
     if (IsAvailableChosen(bit))
       text += std::string(" Set ") + kSetPrefixes[bit] + number + "] as 'Tail(Filter(" +
-              LevelOf(bit) + ".Members, Not IsEmpty(" + Hierarchy + ".CurrentMember)),1)' ";
+              EscapeQuotes(LevelOf(bit)) + ".Members, Not IsEmpty(" + EscapeQuotes(Hierarchy) +
+              ".CurrentMember)),1)' ";
   return text;
 }
 

@@ -269,11 +269,20 @@ TEST(ValidationOfQuotedNames, ApostrophesStayInsideTheirDefinitions) {
       <Level name="Buyer" column="buyer_name" uniqueMembers="true"/>
     </Hierarchy>
   </Dimension>
+  <Dimension name="Shop's Time" type="TimeDimension" foreignKey="day_id">
+    <Hierarchy hasAll="true" allMemberName="All Days" primaryKey="day_id">
+      <Table name="days"/>
+      <Level name="Shop's Year" column="year" uniqueMembers="true" levelType="TimeYears"/>
+    </Hierarchy>
+  </Dimension>
   <Measure name="Buyer's Spend" column="amount" aggregator="sum"/>
   <Measure name="Items" column="items" aggregator="sum"/>
 </Cube></Schema>)",
                                  {{"buyers", "buyer_id,buyer_name\n1,O'Brien\n2,Smith\n3,Jones\n"},
-                                  {"facts", "buyer_id,amount,items\n1,10,2\n2,20,4\n3,40,5\n"}}));
+                                  {"days", "day_id,year\n1,2024\n2,2025\n3,2026\n"},
+                                  {"facts",
+                                   "buyer_id,day_id,amount,items\n1,1,10,2\n2,2,20,4\n"
+                                   "3,2,40,5\n"}}));
   TMDXBuilder builder(nullptr, &shop);
   builder.SetCubeName("[Shop]");
   builder.CubeDef = shop.Cube();
@@ -293,6 +302,27 @@ TEST(ValidationOfQuotedNames, ApostrophesStayInsideTheirDefinitions) {
   ASSERT_EQ(grid.CellCount(), 2);
   EXPECT_EQ(grid.ItemByOrdinal(0).Value().ToDouble(), 6);
   EXPECT_EQ(grid.ItemByOrdinal(1).Value().ToDouble(), 5);
+
+  // Relative time periods name their hierarchy and level inside quoted definitions too: the
+  // current year is the last with data, 2025, and the last year the one before it.
+  auto period =
+      std::make_shared<TCurrentTimeMDXBuilder>(FindDimension(shop.Cube(), "[Shop's Time]"));
+  period->SetTimeHierarchy("[Shop's Time]");
+  period->Periods = TCurrentTimeMDXBuilder::tpCurrentYear | TCurrentTimeMDXBuilder::tpLastYear;
+  period->Axis = acRows;
+  builder.CurrentTimeMDXBuilderList.Store(period);
+  builder.FilterMembers.clear();
+  builder.Changed = true;
+  shop.Execute(builder.BuildMDX());
+  EXPECT_TRUE(shown->Prompts().empty());
+  EXPECT_NE(builder.MDX.find("Tail(Filter([Shop''s Time].[Shop''s Year].Members, Not "
+                             "IsEmpty([Shop''s Time].CurrentMember)),1)"),
+            std::string::npos)
+      << builder.MDX;
+  const auto& years = *shop.ResultCellset();
+  ASSERT_EQ(years.CellCount(), 4);
+  EXPECT_EQ(years.ItemByOrdinal(0).Value().ToDouble(), 2);  // items of 2024
+  EXPECT_EQ(years.ItemByOrdinal(2).Value().ToDouble(), 9);  // items of 2025
   gUserInterface.reset();
 }
 

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenuBar>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "app/globals.h"
 #include "app/program.h"
@@ -149,7 +151,18 @@ TEST_F(MainWindowTest, ClosingTheCubeShowsTheNoCubeOpenPage) {
   QApplication::processEvents();
   EXPECT_EQ(window.HomeContainer()->State(), TfrmHomeContainer::hsGridDisplay);
   EXPECT_EQ(window.windowTitle().toStdString(), "Hexvane Pro - [Sales]");
-  window.acHelp->trigger();
+  // F1 anywhere in the window opens the introduction.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_F1);
+  const QTextBrowser* help = nullptr;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (auto* browser = top->findChild<QTextBrowser*>("helpBrowser"); browser && top->isVisible())
+      help = browser;
+  ASSERT_NE(help, nullptr) << "F1 opens the help window";
+  // This program folder has no help pages, so the window names the page it was asked for.
+  EXPECT_TRUE(help->toPlainText().contains("introduction.htm"))
+      << help->toPlainText().toStdString();
   window.close();
   for (const QWidget* top : QApplication::topLevelWidgets())
     EXPECT_FALSE(top->isVisible())
@@ -370,8 +383,8 @@ TEST(Program, AScreenshotRunStoppedByAPromptPicturesItAndFails) {
     SCOPED_TRACE(c.name);
     TestProgramFolder folder(c.with_themes);
     const QString picture = QString::fromStdString(folder.File("shot.png"));
-    EXPECT_EQ(RunHexvane(ParseProgramArguments(
-                  {"--screenshot", picture, QString::fromStdString(c.cube)})),
+    EXPECT_EQ(RunHexvane(
+                  ParseProgramArguments({"--screenshot", picture, QString::fromStdString(c.cube)})),
               1);
     EXPECT_FALSE(QImage(picture).isNull());
     EXPECT_FALSE(gConfig);

@@ -28,14 +28,13 @@ std::string Trimmed(const std::string& text) {
 }
 
 // The member dialog's answer: exactly the named members ticked, on the given axis (0 leaves
-// the axis as preset), then OK. It waits until the dialog has read its tree: the dialog reads
-// with the busy cursor on and lets pending events through meanwhile, and ticks given then
-// are not taken.
+// the axis as preset), then OK. It waits on a timer until the dialog has read its tree: the
+// dialog lets pending events through while it reads, so this may be called from inside the
+// reading, and ticks given then are not taken.
 void TickOnly(QWidget* window, std::vector<std::string> captions, int axis = 0) {
   auto* dialog = qobject_cast<TfrmSelectMembersForDisplayV3*>(window);
   ASSERT_NE(dialog, nullptr);
-  const auto* prompts = dynamic_cast<const ScriptedUserInterface*>(gUserInterface.get());
-  if (dialog->Model().TopLevelCount() == 0 || (prompts && prompts->Busy())) {
+  if (!dialog->IsLoaded()) {
     QTimer::singleShot(10, [=] { TickOnly(window, captions, axis); });
     return;
   }

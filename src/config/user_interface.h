@@ -23,3 +23,18 @@ class TUserInterface {
 };
 
 extern std::unique_ptr<TUserInterface> gUserInterface;
+
+// The busy cursor for the length of a scope, also when the scope is left by an exception.
+class TBusyCursor {
+ public:
+  TBusyCursor() { Set(true); }
+  ~TBusyCursor() { Set(false); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  static void Set(bool busy) {
+    if (gUserInterface)
+      gUserInterface->SetBusy(busy);
+  }
+};

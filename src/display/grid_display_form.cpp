@@ -31,21 +31,6 @@ bool IsFromNavigator(const TDimensionObject& payload) {
 // Hierarchies above this many members are listed only after the user agreed.
 constexpr int kMostMembersWithoutWarning = 2500;
 
-// The busy cursor for the length of a scope, also when the scope is left by an exception.
-class TBusyCursor {
- public:
-  TBusyCursor() { Set(true); }
-  ~TBusyCursor() { Set(false); }
-  TBusyCursor(const TBusyCursor&) = delete;
-  TBusyCursor& operator=(const TBusyCursor&) = delete;
-
- private:
-  static void Set(bool busy) {
-    if (gUserInterface)
-      gUserInterface->SetBusy(busy);
-  }
-};
-
 // The picture of the header strip: the program's name over a small grid mark.
 QPixmap HeaderPicture() {
   QPixmap picture(108, 20);

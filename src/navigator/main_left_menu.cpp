@@ -38,17 +38,6 @@ constexpr const char* kMembersInstructions =
 constexpr const char* kFilterInstructions =
     "Please select the items you would like to filter your display by.";
 
-struct TBusyCursor {
-  TBusyCursor() {
-    if (gUserInterface)
-      gUserInterface->SetBusy(true);
-  }
-  ~TBusyCursor() {
-    if (gUserInterface)
-      gUserInterface->SetBusy(false);
-  }
-};
-
 QLabel* HeaderLabel(const char* name, const char* text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);

@@ -16,18 +16,6 @@ constexpr int kWarnAbove = 500;
 constexpr int kMostTicked = 900;
 constexpr int kCascadeWindowMs = 200;
 
-// Busy cursor for the length of a scope.
-struct TBusy {
-  TBusy() {
-    if (gUserInterface)
-      gUserInterface->SetBusy(true);
-  }
-  ~TBusy() {
-    if (gUserInterface)
-      gUserInterface->SetBusy(false);
-  }
-};
-
 QPushButton* MakeButton(const char* name, const char* caption, const char* hint, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(name);
@@ -225,7 +213,7 @@ void TfrmSelectMembersForDisplayV3::FormActivate() {
 }
 
 void TfrmSelectMembersForDisplayV3::LoadTree() {
-  TBusy busy;
+  TBusyCursor busy;
   const QString caption = windowTitle();
   setWindowTitle(caption + " (Loading ...)");
   const bool outside = model_.Load(hierarchy_, selection_);
@@ -274,7 +262,7 @@ void TfrmSelectMembersForDisplayV3::ProcessHideUncheckedBranches() {
 void TfrmSelectMembersForDisplayV3::tvDimensionMembersExpanding(const QModelIndex& index) {
   if (closing_ || model_.LoadInProgress())
     return;
-  TBusy busy;
+  TBusyCursor busy;
   model_.Expanding(index);
   tvDimensionMembers->viewport()->update();
 }
@@ -312,7 +300,7 @@ void TfrmSelectMembersForDisplayV3::btnSelectAllClick() {
           "(Over 500).  Please limit the number of members selected.");
     return;
   }
-  TBusy busy;
+  TBusyCursor busy;
   model_.SetAllChecked(Qt::Checked);
 }
 

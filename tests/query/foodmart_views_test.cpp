@@ -261,8 +261,9 @@ TEST_F(FoodMartViews, StatementTextsAndTheirGrids) {
     EXPECT_EQ(builder_.MDX, c.returned) << c.name;
     const int axes = grid.GetAxes()->Count();
     EXPECT_EQ(axes, c.row_tuples.empty() ? 1 : 2) << c.name;
-    if (axes == 2)
+    if (axes == 2) {
       EXPECT_EQ(AxisTuples(grid, 1), c.row_tuples) << c.name;
+    }
     EXPECT_EQ(AxisTuples(grid, 0), c.column_tuples) << c.name;
     EXPECT_EQ(CellTexts(grid), c.cells) << c.name;
   }

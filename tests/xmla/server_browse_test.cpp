@@ -334,7 +334,7 @@ TEST_F(ServerBrowseTest, AServerThatGoesAwayMidSessionIsReportedAndTheGridKept) 
   }
   EXPECT_EQ(thrown, refused);
   ASSERT_EQ(ui_->Prompts().size(), 1u);
-  for (const std::string part : {refused, std::string("We will undo this last action.")})
+  for (const std::string& part : {refused, std::string("We will undo this last action.")})
     EXPECT_NE(ui_->Prompts()[0].text.find(part), std::string::npos) << ui_->Prompts()[0].text;
   EXPECT_EQ(grid.DumpText(), shown);
   gDisplayManager->CloseCube();

@@ -13,8 +13,8 @@
 #include <iostream>
 #include <string>
 
-#include "engine/model/fact_scan.h"
-#include "engine/sample/sample_cube.h"
+#include "engine/execution/fact_scan.h"
+#include "sample/sample_cube.h"
 #include "engine/storage/cube_file.h"
 
 namespace {

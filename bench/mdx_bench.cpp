@@ -17,7 +17,7 @@
 #include "adomd/cellset.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
-#include "engine/sample/sample_cube.h"
+#include "sample/sample_cube.h"
 #include "engine/storage/sqlite_database.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "engine/execution/select_executor.h"
 #include "engine/global_cube/create_global_cube.h"
 #include "engine/mdx/parser.h"
-#include "engine/model/engine_cube_def.h"
+#include "engine/objects/engine_cube_def.h"
 #include "engine/storage/cube_file_cache.h"
 
 namespace engine {

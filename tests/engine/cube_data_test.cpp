@@ -6,7 +6,8 @@
 #include <map>
 
 #include "engine/model/cube_data.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_filter.h"
+#include "engine/execution/fact_scan.h"
 #include "engine/model/mdx_name.h"
 #include "engine_test_files.h"
 
@@ -152,10 +153,10 @@ TEST_F(FoodMartCube, GroupsByLevelsAndFiltersByKeyBitmaps) {
   // A slicer of two members of one dimension is the union of their key bitmaps.
   const MemberRef ca = Find("[Store].[USA].[CA]");
   const MemberRef wa = Find("[Store].[USA].[WA]");
-  KeyBitmap stores = HierarchyOf(ca).KeysOf(ca.member);
-  stores |= HierarchyOf(wa).KeysOf(wa.member);
+  KeyBitmap stores = KeysOf(HierarchyOf(ca), ca.member);
+  stores |= KeysOf(HierarchyOf(wa), wa.member);
   const MemberRef q1 = Find("[Time].[1997].[Q1]");
-  const KeyBitmap quarter = HierarchyOf(q1).KeysOf(q1.member);
+  const KeyBitmap quarter = KeysOf(HierarchyOf(q1), q1.member);
   ScanRequest sliced;
   sliced.filters.assign(cube_->Dimensions().size(), nullptr);
   sliced.filters[static_cast<size_t>(ca.dimension)] = &stores;
@@ -177,7 +178,7 @@ TEST_F(FoodMartCube, ScansOfMoreGroupsThanCanBeNumberedDenselyAgreeWithFewerGrou
   const LevelRef product = *cube_->FindLevel("[Product].[Product Name]");
   const LevelRef customer = *cube_->FindLevel("[Customers].[Name]");
   const MemberRef q1 = Find("[Time].[1997].[Q1]");
-  const KeyBitmap quarter = HierarchyOf(q1).KeysOf(q1.member);
+  const KeyBitmap quarter = KeysOf(HierarchyOf(q1), q1.member);
   ScanRequest request;
   request.filters.assign(cube_->Dimensions().size(), nullptr);
   request.filters[static_cast<size_t>(q1.dimension)] = &quarter;
@@ -244,7 +245,7 @@ TEST_F(FoodMartCube, RefusesDistinctCountCodesThatAreNoBitPositions) {
 
 TEST_F(FoodMartCube, MatchingRowsAreTheFactsBehindACell) {
   const MemberRef store = Find("[Store].[USA].[CA].[San Francisco].[Store 14]");
-  const KeyBitmap keys = HierarchyOf(store).KeysOf(store.member);
+  const KeyBitmap keys = KeysOf(HierarchyOf(store), store.member);
   std::vector<const KeyBitmap*> filters(cube_->Dimensions().size(), nullptr);
   filters[static_cast<size_t>(store.dimension)] = &keys;
   const auto all = MatchingRows(*cube_, filters, 0, UINT64_MAX);

@@ -9,8 +9,8 @@
 #include "adomd/cellset.h"
 #include "adomd/provider_error.h"
 #include "engine/engine_provider.h"
-#include "engine/model/fact_filter.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_filter.h"
+#include "engine/execution/fact_scan.h"
 #include "engine_test_files.h"
 
 namespace {

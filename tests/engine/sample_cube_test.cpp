@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "engine/builder/cube_builder.h"
-#include "engine/model/fact_scan.h"
-#include "engine/sample/sample_cube.h"
+#include "engine/execution/fact_scan.h"
+#include "sample/sample_cube.h"
 #include "engine_test_files.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 
 #include "adomd/cellset.h"
 #include "engine/engine_provider.h"
-#include "engine/sample/sample_cube.h"
+#include "sample/sample_cube.h"
 
 namespace {
 

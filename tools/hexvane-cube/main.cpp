@@ -10,7 +10,7 @@
 
 #include "cube_info.h"
 #include "engine/builder/cube_builder.h"
-#include "engine/sample/sample_cube.h"
+#include "sample/sample_cube.h"
 #include "engine/storage/cube_file.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "adomd/provider_error.h"
 #include "engine/drillthrough/drillthrough_cell.h"
 #include "engine/drillthrough/drillthrough_column.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_scan.h"
 #include "engine/model/mdx_name.h"
 #include "engine/statement_names.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/mdx/syntax_tree.h"
-#include "engine/model/fact_filter.h"
+#include "engine/execution/fact_filter.h"
 #include "engine/statement_names.h"
 
 namespace engine {

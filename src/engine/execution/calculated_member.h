@@ -5,7 +5,7 @@
 
 #include "engine/mdx/syntax_tree.h"
 #include "engine/model/cube_content.h"
-#include "engine/model/key_bitmap.h"
+#include "engine/execution/key_bitmap.h"
 
 namespace engine {
 

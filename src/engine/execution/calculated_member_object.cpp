@@ -1,6 +1,6 @@
 #include "engine/execution/calculated_member_object.h"
 
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "engine/execution/evaluation_error.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_scan.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/execution/aggregate_cache.h"
 #include "engine/execution/query_member.h"
 #include "engine/execution/query_scope.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_scan.h"
 
 namespace engine {
 

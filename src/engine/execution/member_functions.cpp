@@ -7,7 +7,7 @@
 #include "engine/execution/scalar_operations.h"
 #include "engine/mdx/parser.h"
 #include "engine/mdx/same_name.h"
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
+#include "engine/execution/fact_filter.h"
 #include "engine/execution/function_arguments.h"
 #include "engine/execution/scalar_operations.h"
 
@@ -79,9 +80,9 @@ const CalculatedMember* ExpressionEvaluator::KeyAggregateOf(const TupleSet& set)
   aggregate.name = "Aggregate";
   aggregate.unique_name = hierarchies.UniqueName(hierarchy) + ".[Aggregate]";
   aggregate.dimension = hierarchies.Ref(hierarchy).dimension;
-  auto keys = std::make_shared<KeyBitmap>(data.KeysOf(ids.front()));
+  auto keys = std::make_shared<KeyBitmap>(KeysOf(data, ids.front()));
   for (size_t i = 1; i < ids.size(); ++i)
-    *keys |= data.KeysOf(ids[i]);
+    *keys |= KeysOf(data, ids[i]);
   aggregate.keys = std::move(keys);
   aggregate.keys_signature = signature;
   const CalculatedMember* made = scope_.AddCalculated(std::move(aggregate));

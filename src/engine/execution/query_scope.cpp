@@ -5,7 +5,7 @@
 #include "engine/execution/evaluation_error.h"
 #include "engine/mdx/parser.h"
 #include "engine/mdx/same_name.h"
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 #include "engine/model/mdx_name.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/execution/statement_measures.h"
 #include "engine/mdx/format_string.h"
 #include "engine/mdx/same_name.h"
-#include "engine/model/engine_member.h"
+#include "engine/objects/engine_member.h"
 #include "engine/model/mdx_name.h"
 
 namespace engine {

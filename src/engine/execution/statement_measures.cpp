@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/mdx/same_name.h"
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 

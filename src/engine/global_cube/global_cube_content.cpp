@@ -6,8 +6,8 @@
 
 #include "adomd/provider_error.h"
 #include "engine/mdx/same_name.h"
-#include "engine/model/fact_filter.h"
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_filter.h"
+#include "engine/execution/fact_scan.h"
 #include "engine/model/mdx_name.h"
 #include "engine/statement_names.h"
 

@@ -194,13 +194,4 @@ MemberId HierarchyData::FindMember(std::span<const std::string> names) const {
   return member;
 }
 
-KeyBitmap HierarchyData::KeysOf(MemberId member) const {
-  const auto member_of_key = Level(Depth(member)).MemberOfKey();
-  KeyBitmap keys(static_cast<uint32_t>(member_of_key.size()));
-  for (uint32_t key = 0; key < member_of_key.size(); ++key)
-    if (member_of_key[key] == member)
-      keys.Set(key);
-  return keys;
-}
-
 }  // namespace engine

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/model/cube_content.h"
-#include "engine/model/key_bitmap.h"
 
 namespace engine {
 
@@ -107,8 +106,6 @@ class HierarchyData {
   MemberId MemberOfKey(int depth, uint32_t key) const {
     return levels_[static_cast<size_t>(depth)].member_of_key_[key];
   }
-  // The dimension keys that belong to the member.
-  KeyBitmap KeysOf(MemberId member) const;
 
  private:
   static std::string ChildKey(MemberId parent, std::string_view name);

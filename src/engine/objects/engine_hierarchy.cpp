@@ -1,6 +1,6 @@
-#include "engine/model/engine_hierarchy.h"
+#include "engine/objects/engine_hierarchy.h"
 
-#include "engine/model/engine_level.h"
+#include "engine/objects/engine_level.h"
 
 namespace engine {
 

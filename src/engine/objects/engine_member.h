@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "adomd/object_model.h"
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 

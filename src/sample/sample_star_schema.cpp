@@ -1,4 +1,4 @@
-#include "engine/sample/sample_star_schema.h"
+#include "sample/sample_star_schema.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/sample/sample_catalog.h"
-#include "engine/sample/sample_random.h"
+#include "sample/sample_catalog.h"
+#include "sample/sample_random.h"
 #include "engine/storage/sqlite_database.h"
 
 namespace engine {

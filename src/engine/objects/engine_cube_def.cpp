@@ -1,6 +1,6 @@
-#include "engine/model/engine_cube_def.h"
+#include "engine/objects/engine_cube_def.h"
 
-#include "engine/model/engine_dimension.h"
+#include "engine/objects/engine_dimension.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/model/cube_data.h"
-#include "engine/model/key_bitmap.h"
+#include "engine/execution/key_bitmap.h"
 
 namespace engine {
 
@@ -26,6 +26,9 @@ class FactFilter {
   const CubeData* cube_;
   std::vector<std::optional<KeyBitmap>> keys_;
 };
+
+// The dimension keys that belong to the member.
+KeyBitmap KeysOf(const HierarchyData& hierarchy, MemberId member);
 
 // The keys of a dimension that belong to any of the members (all of that dimension).
 KeyBitmap KeysOfAny(const CubeData& cube, const std::vector<MemberRef>& members);

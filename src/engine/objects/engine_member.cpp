@@ -1,4 +1,4 @@
-#include "engine/model/engine_member.h"
+#include "engine/objects/engine_member.h"
 
 #include <numeric>
 

@@ -1,6 +1,6 @@
-#include "engine/model/engine_level.h"
+#include "engine/objects/engine_level.h"
 
-#include "engine/model/engine_member.h"
+#include "engine/objects/engine_member.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/model/cube_data.h"
-#include "engine/model/key_bitmap.h"
+#include "engine/execution/key_bitmap.h"
 
 namespace engine {
 

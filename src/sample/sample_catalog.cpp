@@ -1,4 +1,4 @@
-#include "engine/sample/sample_catalog.h"
+#include "sample/sample_catalog.h"
 
 namespace engine::sample_catalog {
 

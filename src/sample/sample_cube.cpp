@@ -1,4 +1,4 @@
-#include "engine/sample/sample_cube.h"
+#include "sample/sample_cube.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include "engine/builder/cube_builder.h"
 #include "engine/builder/data_source.h"
 #include "engine/builder/schema_reader.h"
-#include "engine/sample/sample_star_schema.h"
+#include "sample/sample_star_schema.h"
 #include "engine/storage/cube_file.h"
 
 namespace engine {

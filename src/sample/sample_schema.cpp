@@ -1,4 +1,4 @@
-#include "engine/sample/sample_star_schema.h"
+#include "sample/sample_star_schema.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/model/fact_filter.h"
+#include "engine/execution/fact_filter.h"
 
 #include <stdexcept>
 
@@ -27,6 +27,15 @@ std::vector<const KeyBitmap*> FactFilter::Bitmaps() const {
   return bitmaps;
 }
 
+KeyBitmap KeysOf(const HierarchyData& hierarchy, MemberId member) {
+  const auto member_of_key = hierarchy.Level(hierarchy.Depth(member)).MemberOfKey();
+  KeyBitmap keys(static_cast<uint32_t>(member_of_key.size()));
+  for (uint32_t key = 0; key < member_of_key.size(); ++key)
+    if (member_of_key[key] == member)
+      keys.Set(key);
+  return keys;
+}
+
 KeyBitmap KeysOfAny(const CubeData& cube, const std::vector<MemberRef>& members) {
   if (members.empty())
     throw std::invalid_argument("KeysOfAny needs at least one member.");
@@ -34,7 +43,7 @@ KeyBitmap KeysOfAny(const CubeData& cube, const std::vector<MemberRef>& members)
   for (const MemberRef& member : members) {
     if (member.dimension != members.front().dimension)
       throw std::invalid_argument("KeysOfAny takes members of one dimension.");
-    keys |= cube.Hierarchy({member.dimension, member.hierarchy}).KeysOf(member.member);
+    keys |= KeysOf(cube.Hierarchy({member.dimension, member.hierarchy}), member.member);
   }
   return keys;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adomd/object_model.h"
-#include "engine/model/engine_object_ref.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 

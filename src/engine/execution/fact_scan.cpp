@@ -1,4 +1,4 @@
-#include "engine/model/fact_scan.h"
+#include "engine/execution/fact_scan.h"
 
 #include <algorithm>
 #include <atomic>

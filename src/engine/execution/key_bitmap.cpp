@@ -1,4 +1,4 @@
-#include "engine/model/key_bitmap.h"
+#include "engine/execution/key_bitmap.h"
 
 #include <bit>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "engine/model/engine_dimension.h"
+#include "engine/objects/engine_dimension.h"
 
-#include "engine/model/engine_hierarchy.h"
+#include "engine/objects/engine_hierarchy.h"
 
 namespace engine {
 

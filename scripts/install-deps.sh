@@ -15,6 +15,8 @@ packages=(
   # the desktop program
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
   adwaita-icon-theme fonts-dejavu-core
+  # checks of the installed program: its desktop entry, file types and manual pages
+  desktop-file-utils shared-mime-info man-db
 )
 
 missing=()

@@ -12,6 +12,7 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
@@ -165,6 +166,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-mdx", kUsage))
+    return 0;
   Options options;
   try {
     options = ParseArguments(argc, argv);

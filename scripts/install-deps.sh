@@ -17,6 +17,13 @@ packages=(
   adwaita-icon-theme fonts-dejavu-core
   # checks of the installed program: its desktop entry, file types and manual pages
   desktop-file-utils shared-mime-info man-db
+  # XMLA interoperability tests: the olap4j driver as a client of hexvane-server, and
+  # Mondrian's XMLA servlet in Jetty over SQLite as a server for Hexvane, with what they load
+  default-jdk-headless libolap4j-java libmondrian-java libjetty9-java libxerial-sqlite-jdbc-java
+  liblog4j1.2-java libcommons-collections3-java libcommons-dbcp-java libcommons-pool-java
+  libcommons-logging-java libcommons-io-java libcommons-lang3-java libcommons-vfs-java
+  libcommons-math-java libxerces2-java libservlet-api-java cup
+  libeigenbase-farrago-java libeigenbase-resgen-java
 )
 
 missing=()

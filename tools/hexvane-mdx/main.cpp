@@ -22,9 +22,11 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
-    " [--no-cache]\n"
+    " [--no-cache] [--trusted-certificates FILE]\n"
     "  CONNECTION  a cube file, or a connection string such as"
-    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n";
+    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
+    "  --trusted-certificates FILE  certificate authorities (PEM) trusted for https besides"
+    " the system's\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -37,6 +39,7 @@ struct Options {
   OutputFormat format = OutputFormat::kTable;
   int repeat = 0;
   bool no_cache = false;
+  std::string trusted_certificates;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -79,6 +82,8 @@ Options ParseArguments(int argc, char** argv) {
       const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.repeat);
       if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.repeat < 1)
         throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
+    } else if (arg == "--trusted-certificates") {
+      options.trusted_certificates = value();
     } else if (arg == "--no-cache") {
       options.no_cache = true;
     } else if (!arg.empty() && arg[0] == '-') {
@@ -96,11 +101,22 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// A text with "=" is a connection string; anything else names a cube file.
-std::string ConnectionString(const std::string& connection) {
-  if (connection.find('=') != std::string::npos)
-    return connection;
-  return "Provider=MSOLAP.3;Data Source=\"" + connection + "\";";
+std::string Quoted(const std::string& value) {
+  std::string text = "\"";
+  for (const char c : value)
+    text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+// A text with "=" is a connection string; anything else names a cube file. A file of trusted
+// certificates is added as the connection string's property.
+std::string ConnectionString(const Options& options) {
+  std::string text = options.connection.find('=') != std::string::npos
+                         ? options.connection
+                         : "Provider=MSOLAP.3;Data Source=" + Quoted(options.connection) + ";";
+  if (!options.trusted_certificates.empty())
+    text += ";Trusted Certificates=" + Quoted(options.trusted_certificates) + ";";
+  return text;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -121,7 +137,7 @@ int Run(const Options& options) {
   xmla::RegisterXmlaProvider();
   const auto open_start = std::chrono::steady_clock::now();
   adomd::Catalog catalog;
-  catalog.SetActiveConnection(ConnectionString(options.connection));
+  catalog.SetActiveConnection(ConnectionString(options));
   const double open_ms = MillisecondsSince(open_start);
   const auto connection = catalog.ActiveConnection();
   const bool returns_rows = std::holds_alternative<engine::mdx::DrillthroughStatement>(

@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
   # tool chain
   g++ cmake ninja-build pkg-config git
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; openssl makes the certificates of the https tests
+  googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
+  # the system's certificate store, which libcurl only recommends: without it every https
+  # connection fails
+  ca-certificates
   # hexvane-server: HTTP, password hashes
   libmicrohttpd-dev libcrypt-dev
   # the desktop program

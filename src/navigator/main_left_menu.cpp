@@ -14,16 +14,16 @@
 
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
+#include "dialogs/large_hierarchy_warning.h"
+#include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
-#include "display/grid_display_form.h"
+#include "display/windows/grid_display_form.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
 #include "navigator/add_to_axis.h"
-#include "navigator/large_hierarchy_warning.h"
 #include "navigator/model/dimension_objects.h"
 #include "navigator/navigator_images.h"
-#include "navigator/select_members_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 #include "config/ravenel_config.h"
 #include "config/text_utils.h"
 #include "config/user_interface.h"
-#include "connection/manage_connections_list.h"
+#include "connection/windows/manage_connections_list.h"
 #include "forms/desktop_icons.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"

@@ -95,6 +95,10 @@ class ExpressionEvaluator {
                           const std::string& pattern);
   // Calculated members of the hierarchy and depth of a member of the set, after the set.
   TupleSet AddCalculatedMembers(TupleSet set) const;
+  // Order with ASC or DESC: parents before their children, siblings sorted among themselves
+  // by the key's value.
+  TupleSet OrderInHierarchy(TupleSet set, const mdx::Expression& key, bool descending,
+                            const Tuple& coordinate);
   // Whether two tuples can meet in the facts: their members of a shared hierarchy lie on one
   // line of ancestors, and those of two hierarchies of one dimension share a dimension key.
   bool ExistTogether(const Tuple& tuple, const Tuple& other);

@@ -10,15 +10,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
+#include "adomd/provider_registry.h"
 #include "app/globals.h"
 #include "connection/open_cube_wizard.h"
 #include "display/display_manager.h"
-#include "adomd/provider_registry.h"
 #include "engine/builder/cube_builder.h"
 #include "engine/engine_provider.h"
 #include "engine_test_files.h"
@@ -51,7 +51,8 @@ void WriteSalesSchema(const std::string& path) {
   std::vector<pugi::xml_node> dropped;
   for (pugi::xml_node child : schema.children()) {
     const std::string name = child.attribute("name").value();
-    const bool kept = child == sales || (std::string(child.name()) == "Dimension" && used.count(name));
+    const bool kept =
+        child == sales || (std::string(child.name()) == "Dimension" && used.count(name));
     if (child.type() == pugi::node_element && !kept)
       dropped.push_back(child);
   }
@@ -61,12 +62,18 @@ void WriteSalesSchema(const std::string& path) {
 }
 
 std::string JarsOfMondrian() {
-  return DebianClassPath({"mondrian", "olap4j", "log4j-1.2", "commons-collections3",
-                          "commons-vfs2", "commons-dbcp", "commons-pool", "commons-logging",
-                          "commons-math", "commons-io", "xercesImpl", "java-cup-0.11b-runtime",
-                          "eigenbase-xom", "eigenbase-properties", "eigenbase-resgen",
-                          "xerial-sqlite-jdbc", "jetty9-server", "jetty9-servlet", "jetty9-util",
-                          "jetty9-http", "jetty9-io", "jetty9-security", "servlet-api"});
+  return DebianClassPath({"mondrian",         "olap4j",
+                          "log4j-1.2",        "commons-collections3",
+                          "commons-vfs2",     "commons-dbcp",
+                          "commons-pool",     "commons-logging",
+                          "commons-math",     "commons-io",
+                          "xercesImpl",       "java-cup-0.11b-runtime",
+                          "eigenbase-xom",    "eigenbase-properties",
+                          "eigenbase-resgen", "xerial-sqlite-jdbc",
+                          "jetty9-server",    "jetty9-servlet",
+                          "jetty9-util",      "jetty9-http",
+                          "jetty9-io",        "jetty9-security",
+                          "servlet-api"});
 }
 
 // A grid's text with every number read as one, so that the two servers' formats ("266,773"
@@ -148,19 +155,19 @@ class MondrianBrowseTest : public ::testing::Test {
                       "<ProviderName>Mondrian</ProviderName><ProviderType>MDP</ProviderType>"
                       "<AuthenticationMode>Unauthenticated</AuthenticationMode>"
                       "<Catalogs><Catalog name=\"FoodMart\"><Definition>file:" +
-                      schema + "</Definition></Catalog></Catalogs>"
-                               "</DataSource></DataSources>\n");
+                      schema +
+                      "</Definition></Catalog></Catalogs>"
+                      "</DataSource></DataSources>\n");
     const std::string jars = JarsOfMondrian();
-    const std::string classes =
-        CompileJavaPeers({"MondrianXmlaServer.java"}, jars, folder_.Path());
-    mondrian_ = std::make_unique<JavaServer>(DebianClassPath({}, {jars, classes}),
-                                             "MondrianXmlaServer",
-                                             std::vector<std::string>{folder_.File("datasources.xml")},
-                                             120);
+    const std::string classes = CompileJavaPeers({"MondrianXmlaServer.java"}, jars, folder_.Path());
+    mondrian_ = std::make_unique<JavaServer>(
+        DebianClassPath({}, {jars, classes}), "MondrianXmlaServer",
+        std::vector<std::string>{folder_.File("datasources.xml")}, 120);
     url_ = "http://127.0.0.1:" + std::to_string(mondrian_->Port()) + "/xmla";
     folder_.Write("hexvane_http_connection_list.con",
                   "[Connections]\nNumConnections=1\n[Connection1]\nConnectionName=Mondrian\n"
-                  "ConnectionHost=" + url_ + "\nConnectionPort=-1\nConnectionType=0\n");
+                  "ConnectionHost=" +
+                      url_ + "\nConnectionPort=-1\nConnectionType=0\n");
     auto prompts = std::make_unique<ScriptedUserInterface>();
     ui_ = prompts.get();
     InitGlobals(std::move(prompts));
@@ -190,9 +197,10 @@ class MondrianBrowseTest : public ::testing::Test {
   ScriptedUserInterface* ui_ = nullptr;
 };
 
-// The grids of a browse session, step by step, with the messages each step raised.
+// The grids of a browse session, step by step, with the messages each step raised. weekly
+// is the unique name of the second hierarchy of Time, which each side names its own way.
 std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connection,
-                                       ScriptedUserInterface& ui) {
+                                       const std::string& weekly, ScriptedUserInterface& ui) {
   TDisplayGrid grid;
   TDisplayManager& display = *gDisplayManager;
   std::vector<std::string> steps;
@@ -240,13 +248,19 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     auto periods =
         std::make_shared<TCurrentTimeMDXBuilder>(display.FindDimensionByUniqueName("[Time]"));
     periods->Periods = TCurrentTimeMDXBuilder::tpCurrentYear |
-                       TCurrentTimeMDXBuilder::tpCurrentQuarter | TCurrentTimeMDXBuilder::tpLastMonth;
+                       TCurrentTimeMDXBuilder::tpCurrentQuarter |
+                       TCurrentTimeMDXBuilder::tpLastMonth;
     periods->Axis = 1;
     display.SaveUndoState();
     display.RelativeTimeBuilders().Store(periods);
     display.AddSetToAxis(periods->Hierarchy, 1, false);
     display.RefreshDisplay();
   });
+  step("weekly years on columns", [&] {
+    display.Undo();
+    display.AddSetToAxis(weekly + ".[Year].members", 2, true);
+  });
+  step("a weekly year drilled down", [&] { display.Drill(weekly + ".[1997]"); });
   // Drill-through from the cell of CA, as the drill-through window builds it.
   TDrillthroughQuery drill;
   drill.CubeName = display.CubeCaption();
@@ -265,14 +279,14 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
 }
 
 TEST_F(MondrianBrowseTest, TheWizardFindsTheCubeAndTheGridsShowWhatTheEngineShows) {
-  const std::vector<std::string> remote = BrowseSession(OpenThroughTheWizard(), *ui_);
+  const std::vector<std::string> remote =
+      BrowseSession(OpenThroughTheWizard(), "[Time.Weekly]", *ui_);
 
   auto local_string = std::make_shared<TCubeConnectionString>();
   local_string->SetConnectionType(ctLocalCube);
   std::vector<std::string> server_order;
   const auto server_dimensions =
-      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=" + url_ +
-                            ";Initial Catalog=FoodMart;")
+      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=" + url_ + ";Initial Catalog=FoodMart;")
           ->GetCubeDefs()
           ->Item(0)
           ->GetDimensions();
@@ -281,7 +295,8 @@ TEST_F(MondrianBrowseTest, TheWizardFindsTheCubeAndTheGridsShowWhatTheEngineShow
   local_string->SetLocalCubeFile(BuildComparisonCube(server_order, folder_.Path()));
   auto local = std::make_unique<TMSOLAPConnection>(local_string);
   ASSERT_TRUE(local->SelectCube("Sales"));
-  const std::vector<std::string> expected = BrowseSession(std::move(local), *ui_);
+  const std::vector<std::string> expected =
+      BrowseSession(std::move(local), "[Time].[Weekly]", *ui_);
 
   ASSERT_EQ(remote.size(), expected.size());
   for (size_t i = 0; i + 1 < expected.size(); ++i)

@@ -104,8 +104,8 @@ std::string DebianClassPath(const std::vector<std::string>& jars,
   return path;
 }
 
-std::string CompileJavaPeers(const std::vector<std::string>& sources,
-                             const std::string& class_path, const std::string& parent) {
+std::string CompileJavaPeers(const std::vector<std::string>& sources, const std::string& class_path,
+                             const std::string& parent) {
   const std::string classes = parent + "/classes";
   std::filesystem::create_directories(classes);
   std::vector<std::string> command = {"javac", "-nowarn", "-encoding", "UTF-8",

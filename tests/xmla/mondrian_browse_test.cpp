@@ -17,7 +17,7 @@
 
 #include "adomd/provider_registry.h"
 #include "app/globals.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/builder/cube_builder.h"
 #include "engine/engine_provider.h"

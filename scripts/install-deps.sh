@@ -20,6 +20,8 @@ packages=(
   # the desktop program
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
   adwaita-icon-theme fonts-dejavu-core
+  # checks of the installed program: its desktop entry, file types and manual pages
+  desktop-file-utils shared-mime-info man-db
   # XMLA interoperability tests: the olap4j driver as a client of hexvane-server, and
   # Mondrian's XMLA servlet in Jetty over SQLite as a server for Hexvane, with what they load
   default-jdk-headless libolap4j-java libmondrian-java libjetty9-java libxerial-sqlite-jdbc-java

@@ -13,6 +13,7 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
@@ -44,9 +45,9 @@ struct Options {
   OutputFormat format = OutputFormat::kTable;
   int repeat = 0;
   bool no_cache = false;
-  std::string trusted_certificates;
   bool list = false;
   std::vector<std::string> member_levels;
+  std::string trusted_certificates;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -200,6 +201,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-mdx", kUsage))
+    return 0;
   Options options;
   try {
     options = ParseArguments(argc, argv);

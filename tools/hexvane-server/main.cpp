@@ -12,6 +12,7 @@
 #include <string>
 
 #include "adomd/provider_registry.h"
+#include "cli/standard_options.h"
 #include "engine/engine_provider.h"
 #include "xmla/server/catalog_folder.h"
 #include "xmla/server/user_list.h"
@@ -101,10 +102,7 @@ Arguments Parse(int argc, char** argv) {
       arguments.tls_key = value();
     else if (option == "--hash-password")
       arguments.hash_password = true;
-    else if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    } else
+    else
       Fail("unknown option \"" + option + "\".\n" + kUsage);
   }
   return arguments;
@@ -135,6 +133,8 @@ int HashPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-server", kUsage))
+    return 0;
   const Arguments arguments = Parse(argc, argv);
   if (arguments.hash_password)
     return HashPassword();

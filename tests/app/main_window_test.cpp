@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
 #include "forms/ui_dialog.h"

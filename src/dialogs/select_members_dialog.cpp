@@ -1,4 +1,4 @@
-#include "navigator/select_members_dialog.h"
+#include "dialogs/select_members_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "config/user_interface.h"
+#include "dialogs/high_volume_warning.h"
 #include "forms/ui_dialog.h"
-#include "navigator/high_volume_warning.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "cube_info.h"
 #include "engine/builder/cube_builder.h"
-#include "sample/sample_cube.h"
 #include "engine/storage/cube_file.h"
+#include "sample/sample_cube.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ int Build(Arguments& args) {
     throw UsageError("no output file is given (-o OUT.cub).");
   if (options.sqlite_source.empty() == options.csv_tables.empty())
     throw UsageError("give the data either as --source DB.sqlite or as --csv TABLE=FILE.csv.");
-  engine::BuildCubeFile(options);
+  for (const auto& note : engine::BuildCubeFile(options))
+    std::cerr << "hexvane-cube: " << note << "\n";
   std::cout << "Built " << options.output << "\n";
   return 0;
 }

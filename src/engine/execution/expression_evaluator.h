@@ -58,6 +58,10 @@ class ExpressionEvaluator {
   // "[Store].[USA].[CA]", "[Measures].[Profit]" for positions and messages.
   std::string UniqueNameOf(const QueryMember& member) const;
   std::string NameOf(const QueryMember& member) const;
+  // The value of a member property of the member's level (matched without regard to case), or
+  // nothing when its level has no such property.
+  std::optional<std::string> MemberPropertyOf(const QueryMember& member,
+                                              std::string_view name) const;
   std::string CaptionOf(const QueryMember& member) const;
   int DepthOf(const QueryMember& member) const;
 
@@ -71,18 +75,15 @@ class ExpressionEvaluator {
 
   // The functions by what they return; each returns nothing for a function not its own.
   std::optional<QueryValue> SetFunction(const mdx::FunctionCall& call, const Tuple& coordinate);
-  std::optional<QueryValue> MemberFunction(const mdx::FunctionCall& call,
-                                           const Tuple& coordinate);
-  std::optional<QueryValue> NumericFunction(const mdx::FunctionCall& call,
-                                            const Tuple& coordinate);
+  std::optional<QueryValue> MemberFunction(const mdx::FunctionCall& call, const Tuple& coordinate);
+  std::optional<QueryValue> NumericFunction(const mdx::FunctionCall& call, const Tuple& coordinate);
 
   // The values of an expression (or of the cells) at each tuple of a set, for Sum, Avg, ...
   std::vector<Scalar> ValuesOver(const TupleSet& set, const mdx::Expression* expression,
                                  const Tuple& coordinate);
   // Aggregate(set): a set of plain members of one hierarchy becomes a filter of keys, so
   // that every measure (a distinct count too) aggregates its own way.
-  Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression,
-                   const Tuple& coordinate);
+  Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression, const Tuple& coordinate);
   TupleSet NamedSetValue(NamedSet& set);
   // Calculated members of the hierarchy and depth of a member of the set, after the set.
   TupleSet AddCalculatedMembers(TupleSet set) const;

@@ -10,8 +10,8 @@
 #include "engine/execution/statement_measures.h"
 #include "engine/mdx/format_string.h"
 #include "engine/mdx/same_name.h"
-#include "engine/objects/engine_member.h"
 #include "engine/model/mdx_name.h"
+#include "engine/objects/engine_member.h"
 
 namespace engine {
 
@@ -52,6 +52,7 @@ class PositionMembers {
     CalculatedMemberObject::Names names;
     names.name = evaluator_.NameOf(member);
     names.unique_name = evaluator_.UniqueNameOf(member);
+    names.caption = evaluator_.CaptionOf(member);
     names.level_depth = evaluator_.DepthOf(member);
     names.level_name = hierarchies.LevelUniqueName(member.hierarchy, names.level_depth);
     names.hierarchy_name = hierarchies.UniqueName(member.hierarchy);
@@ -140,8 +141,9 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
       // A set on the slicer aggregates its members.
       const CalculatedMember* aggregate = set->empty() ? nullptr : evaluator.KeyAggregateOf(*set);
       if (!aggregate)
-        throw EvaluationError("The WHERE clause needs a tuple or a set of members of one "
-                              "hierarchy.");
+        throw EvaluationError(
+            "The WHERE clause needs a tuple or a set of members of one "
+            "hierarchy.");
       tuple.push_back(QueryMember{aggregate->hierarchy, kNoMember, aggregate});
     } else {
       tuple = evaluator.ToTuple(slicer, context, "The WHERE clause");
@@ -213,8 +215,8 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
       std::vector<std::shared_ptr<adomd::Member>> position;
       for (const QueryMember& member : axes[a][p])
         position.push_back(members.Of(member));
-      positions.push_back(
-          std::make_shared<adomd::Position>(static_cast<int>(positions.size()), std::move(position)));
+      positions.push_back(std::make_shared<adomd::Position>(static_cast<int>(positions.size()),
+                                                            std::move(position)));
     }
     kept_count.push_back(positions.size());
     result_axes.push_back(std::make_shared<adomd::Axis>(

@@ -1,4 +1,5 @@
-// hexvane-mdx: runs one MDX statement on a cube file or a server and prints its result.
+// hexvane-mdx: runs one MDX statement on a cube file or a server and prints its result, or
+// lists the structure of the cubes.
 
 #include <algorithm>
 #include <charconv>
@@ -12,9 +13,11 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
+#include "metadata_listing.h"
 #include "result_writer.h"
 #include "xmla/xmla_connection.h"
 
@@ -22,9 +25,14 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
-    " [--no-cache]\n"
+    " [--no-cache] [--trusted-certificates FILE]\n"
+    "       hexvane-mdx CONNECTION --list [--members LEVEL]... [--trusted-certificates FILE]\n"
     "  CONNECTION  a cube file, or a connection string such as"
-    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n";
+    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
+    "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
+    "  --members   with --list, also the members of the level of that unique name\n"
+    "  --trusted-certificates FILE  certificate authorities (PEM) trusted for https besides"
+    " the system's\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -37,6 +45,9 @@ struct Options {
   OutputFormat format = OutputFormat::kTable;
   int repeat = 0;
   bool no_cache = false;
+  bool list = false;
+  std::vector<std::string> member_levels;
+  std::string trusted_certificates;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -79,8 +90,14 @@ Options ParseArguments(int argc, char** argv) {
       const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.repeat);
       if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.repeat < 1)
         throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
+    } else if (arg == "--trusted-certificates") {
+      options.trusted_certificates = value();
     } else if (arg == "--no-cache") {
       options.no_cache = true;
+    } else if (arg == "--list") {
+      options.list = true;
+    } else if (arg == "--members") {
+      options.member_levels.push_back(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("Unknown option " + arg + ".");
     } else if (options.connection.empty()) {
@@ -91,16 +108,31 @@ Options ParseArguments(int argc, char** argv) {
   }
   if (options.connection.empty())
     throw UsageError("Give the CONNECTION.");
-  if (!has_statement)
-    throw UsageError("Give the statement with -e or -f.");
+  if (options.list && has_statement)
+    throw UsageError("Give either --list or a statement, not both.");
+  if (!options.member_levels.empty() && !options.list)
+    throw UsageError("--members goes with --list.");
+  if (!options.list && !has_statement)
+    throw UsageError("Give the statement with -e or -f, or --list.");
   return options;
 }
 
-// A text with "=" is a connection string; anything else names a cube file.
-std::string ConnectionString(const std::string& connection) {
-  if (connection.find('=') != std::string::npos)
-    return connection;
-  return "Provider=MSOLAP.3;Data Source=\"" + connection + "\";";
+std::string Quoted(const std::string& value) {
+  std::string text = "\"";
+  for (const char c : value)
+    text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+// A text with "=" is a connection string; anything else names a cube file. A file of trusted
+// certificates is added as the connection string's property.
+std::string ConnectionString(const Options& options) {
+  std::string text = options.connection.find('=') != std::string::npos
+                         ? options.connection
+                         : "Provider=MSOLAP.3;Data Source=" + Quoted(options.connection) + ";";
+  if (!options.trusted_certificates.empty())
+    text += ";Trusted Certificates=" + Quoted(options.trusted_certificates) + ";";
+  return text;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -119,9 +151,13 @@ std::string Milliseconds(double value) {
 int Run(const Options& options) {
   engine::RegisterEngineProvider();
   xmla::RegisterXmlaProvider();
+  if (options.list) {
+    WriteMetadataListing(ConnectionString(options), options.member_levels, std::cout);
+    return 0;
+  }
   const auto open_start = std::chrono::steady_clock::now();
   adomd::Catalog catalog;
-  catalog.SetActiveConnection(ConnectionString(options.connection));
+  catalog.SetActiveConnection(ConnectionString(options));
   const double open_ms = MillisecondsSince(open_start);
   const auto connection = catalog.ActiveConnection();
   const bool returns_rows = std::holds_alternative<engine::mdx::DrillthroughStatement>(
@@ -165,6 +201,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-mdx", kUsage))
+    return 0;
   Options options;
   try {
     options = ParseArguments(argc, argv);

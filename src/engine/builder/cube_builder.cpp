@@ -102,8 +102,9 @@ BuiltDimension BuildDimension(DataSource& source, const Schema& schema,
 
 class CubeBuilder {
  public:
-  CubeBuilder(const Schema& schema, const SchemaCube& cube, DataSource& source)
-      : schema_(schema), cube_(cube), source_(source) {}
+  CubeBuilder(const Schema& schema, const SchemaCube& cube, DataSource& source,
+              const BuildProgressSink& progress)
+      : schema_(schema), cube_(cube), source_(source), progress_(progress) {}
 
   std::shared_ptr<const CubeData> Build() {
     const std::string& fact = cube_.fact_table.name;
@@ -293,9 +294,14 @@ class CubeBuilder {
     }
 
     SqliteStatement statement = source_.Db().Prepare(sql);
+    BuildProgress progress{"Reading the facts of " + cube_.name, 0, expected};
     size_t row = 0;
     while (statement.Step()) {
       ++row;
+      if (progress_ && row % kProgressStep == 0) {
+        progress.done = row;
+        progress_(progress);
+      }
       for (size_t d = 0; d < dimension_count; ++d) {
         const int32_t key = dimensions[d].key_of_foreign_key.Find(statement, static_cast<int>(d));
         if (key < 0)
@@ -327,6 +333,10 @@ class CubeBuilder {
       }
     }
     facts.row_count = row;
+    if (progress_) {
+      progress.done = progress.total = row;
+      progress_(progress);
+    }
     for (size_t d = 0; d < dimension_count; ++d) {
       facts.keys.push_back(KeyColumn::FromKeys(keys[d], dimensions[d].content.key_count));
       std::vector<uint32_t>().swap(keys[d]);
@@ -352,6 +362,7 @@ class CubeBuilder {
   const Schema& schema_;
   const SchemaCube& cube_;
   DataSource& source_;
+  const BuildProgressSink& progress_;
   std::vector<ColumnPlan> plans_;
   std::vector<int> column_of_measure_;
 };
@@ -384,10 +395,11 @@ std::vector<const SchemaCube*> SelectCubes(const Schema& schema, const std::stri
 
 std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
                                                         const std::string& cube_name,
+                                                        const BuildProgressSink& progress,
                                                         std::vector<std::string>* notes) {
   std::vector<std::shared_ptr<const CubeData>> cubes;
   for (const SchemaCube* cube : SelectCubes(schema, cube_name, notes))
-    cubes.push_back(CubeBuilder(schema, *cube, source).Build());
+    cubes.push_back(CubeBuilder(schema, *cube, source, progress).Build());
   return cubes;
 }
 
@@ -403,7 +415,8 @@ std::vector<std::string> BuildCubeFile(const BuildOptions& options) {
                                                  : DataSource::FromCsv(options.csv_tables);
   std::vector<std::string> notes;
   try {
-    WriteCubeFile(options.output, BuildCubes(schema, source, options.cube_name, &notes));
+    WriteCubeFile(options.output,
+                  BuildCubes(schema, source, options.cube_name, options.progress, &notes));
   } catch (const SqliteError& error) {
     throw BuildError("Reading " + source.Description() + " failed: " + error.what() + ".");
   }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/builder/build_progress.h"
 #include "engine/builder/data_source.h"
 #include "engine/builder/schema.h"
 #include "engine/model/cube_data.h"
@@ -18,6 +19,7 @@ struct BuildOptions {
   std::vector<std::pair<std::string, std::string>> csv_tables;  // --csv TABLE=FILE
   std::string output;
   std::string cube_name;  // empty: every cube of the schema
+  BuildProgressSink progress;  // empty: no progress reported
 };
 
 // The cubes of the schema to build: all, or the one named. Raises BuildError with the fault of
@@ -31,6 +33,7 @@ std::vector<const SchemaCube*> SelectCubes(const Schema& schema, const std::stri
 // cubes become warnings among the notes, with what the schema's reading noted.
 std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
                                                         const std::string& cube_name,
+                                                        const BuildProgressSink& progress = {},
                                                         std::vector<std::string>* notes = nullptr);
 
 // Reads the schema, opens the source, builds and writes the cube file; the output file

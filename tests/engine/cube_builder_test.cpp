@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "adomd/cellset.h"
 #include "engine/builder/build_error.h"
 #include "engine/builder/cube_builder.h"
+#include "engine/engine_provider.h"
 #include "engine/storage/cube_file.h"
 #include "engine/storage/sqlite_database.h"
 #include "engine_test_files.h"
@@ -398,6 +400,27 @@ TEST(SchemaBuild, EvaluatesExpressionsAndKeepsWhatTheSchemaDefines) {
   // Named by the sqlite dialect, ordered by last name under each town.
   EXPECT_EQ(members, (std::vector<std::string>{"Bob Ames/AMES//false", "Ann Lee/LEE/1200/true",
                                                "Cy Zed/ZED/800/false"}));
+
+  // The cube's named sets in statements; a statement's own set of one name hides the cube's.
+  const auto connection = std::make_shared<EngineConnection>(options.output);
+  adomd::Cellset cellset;
+  cellset.Open("SELECT {[Measures].[Promoted]} ON COLUMNS, [Big shops] ON ROWS FROM [Sales]",
+               connection);
+  const auto rows = cellset.GetAxes()->Item(1)->GetPositions();
+  ASSERT_EQ(rows->Count(), 2);
+  EXPECT_EQ(rows->Item(0)->GetMembers()->Item(0)->UniqueName(), "[Shop].[Leeds].[Bob Ames]");
+  EXPECT_EQ(rows->Item(0)->GetMembers()->Item(0)->Caption(), "AMES");
+  EXPECT_EQ(cellset.Item({0, 0}).Value(), adomd::Variant(2.25));
+  EXPECT_EQ(cellset.Item({0, 1}).Value(), adomd::Variant(4.0));
+  adomd::Cellset towns;
+  towns.Open("SELECT [Towns] ON COLUMNS FROM [Sales]", connection);
+  EXPECT_EQ(towns.GetAxes()->Item(0)->GetPositions()->Count(), 2);
+  adomd::Cellset own;
+  own.Open("WITH SET [Big shops] AS '{[Shop].[York]}' SELECT [Big shops] ON COLUMNS FROM [Sales]",
+           connection);
+  ASSERT_EQ(own.GetAxes()->Item(0)->GetPositions()->Count(), 1);
+  EXPECT_EQ(own.GetAxes()->Item(0)->GetPositions()->Item(0)->GetMembers()->Item(0)->UniqueName(),
+            "[Shop].[York]");
 }
 
 TEST_F(ShopBuild, RefusesMissingInputsAndUnknownCubes) {

@@ -5,9 +5,12 @@
 
 #include <filesystem>
 
+#include "adomd/cellset.h"
 #include "engine/builder/build_error.h"
 #include "engine/builder/cube_builder.h"
+#include "engine/engine_provider.h"
 #include "engine/storage/cube_file.h"
+#include "engine/storage/sqlite_database.h"
 #include "engine_test_files.h"
 
 using namespace engine;
@@ -163,7 +166,8 @@ TEST_F(ShopBuild, RefusesWhatItCannotHonour) {
       {"unknown attribute", "schema.xml", "column=\"city\"", "column=\"city\" colour=\"red\"",
        "schema.xml, line 9: Level \"City\": unknown attribute \"colour\"."},
       {"missing attribute", "schema.xml", "<Level name=\"City\" column=\"city\"/>",
-       "<Level name=\"City\"/>", "line 9: Level \"City\": the attribute \"column\" is required."},
+       "<Level name=\"City\"/>",
+       "line 9: Level \"City\": the attribute \"column\" or a KeyExpression is required."},
       {"missing table", "schema.xml", "<Table name=\"stores\"/>", "<Table name=\"shops\"/>",
        "line 7: Table \"shops\": the CSV data has no table \"shops\"."},
       {"missing fact table", "schema.xml", "<Table name=\"sales\"/>", "<Table name=\"orders\"/>",
@@ -235,6 +239,44 @@ TEST_F(ShopBuild, RefusesWhatItCannotHonour) {
        "<Dimension name=\"Store\"",
        "line 13: Dimension \"Store\": the cube already has a "
        "dimension named \"Store\"."},
+      {"expression over CSV", "schema.xml", "<Level name=\"City\" column=\"city\"/>",
+       "<Level name=\"City\"><KeyExpression><SQL dialect=\"generic\">city</SQL>"
+       "</KeyExpression></Level>",
+       "line 9: KeyExpression: in Level \"City\": SQL expressions are evaluated by SQLite, so "
+       "they need a --source database; CSV files give columns only."},
+      {"expression of other dialects", "schema.xml", "<Level name=\"City\" column=\"city\"/>",
+       "<Level name=\"City\" column=\"city\"><NameExpression><SQL dialect=\"oracle\">x</SQL>"
+       "</NameExpression></Level>",
+       "line 9: NameExpression: no SQL element of the dialect \"sqlite\" or \"generic\"."},
+      {"property without column", "schema.xml", "<Level name=\"City\" column=\"city\"/>",
+       "<Level name=\"City\" column=\"city\"><Property name=\"Size\"/></Level>",
+       "line 9: Property \"Size\": the attribute \"column\" is required."},
+      {"property of no column", "schema.xml", "<Level name=\"City\" column=\"city\"/>",
+       "<Level name=\"City\" column=\"city\"><Property name=\"Size\" column=\"size\"/></Level>",
+       "line 9: Level \"City\": the table stores has no column \"size\" (column of Property "
+       "Size)."},
+      {"default member of no member", "schema.xml", "allMemberName=\"All Stores\"",
+       "allMemberName=\"All Stores\" defaultMember=\"[Store].[Mars]\"",
+       "line 6: Hierarchy \"Store\": the defaultMember \"[Store].[Mars]\" is not a member of "
+       "the hierarchy."},
+      {"default measure of no measure", "schema.xml", "description=\"A small shop\"",
+       "description=\"A small shop\" defaultMeasure=\"Weight\"",
+       "line 3: Cube \"Shop\": the defaultMeasure \"Weight\" is not a measure of the cube."},
+      {"unknown member property", "schema.xml",
+       "formula=\"[Measures].[Amount] / [Measures].[Units]\"/>",
+       "formula=\"1\"><CalculatedMemberProperty name=\"COLOR\" value=\"red\"/>"
+       "</CalculatedMember>",
+       "line 25: CalculatedMemberProperty \"COLOR\": only the properties FORMAT_STRING, "
+       "MEMBER_ORDINAL and SOLVE_ORDER are read."},
+      {"parent-child level", "schema.xml",
+       "<Level name=\"Country\" column=\"country\" uniqueMembers=\"true\"/>\n        <Level "
+       "name=\"City\" column=\"city\"/>\n        <Level name=\"Store\" column=\"store_name\" "
+       "ordinalColumn=\"opened\" uniqueMembers=\"true\"/>",
+       "<Level name=\"Store\" column=\"store_id\" parentColumn=\"opened\"/>",
+       "line 8: Level \"Store\": parent-child levels (parentColumn) are not built yet."},
+      {"other element in a fact table", "schema.xml", "<Table name=\"sales\"/>",
+       "<Table name=\"sales\"><Query/></Table>",
+       "line 4: Query: unknown element; a Table holds only aggregate-table elements."},
       {"not XML", "schema.xml", "</Cube>", "</Cub>",
        "schema.xml, line 26: the schema is not valid XML: Start-end tags mismatch."},
       {"short CSV record", "sales.csv", "3,1,4,6.00", "3,1,4",
@@ -249,6 +291,136 @@ TEST_F(ShopBuild, RefusesWhatItCannotHonour) {
     EXPECT_NE(message.find(c.message), std::string::npos)
         << c.what << "\n  got: " << message << "\n  want: " << c.message;
   }
+}
+
+// SQL expressions, member properties, defaults, named sets and annotations over a SQLite
+// source; a second cube with a fault and a role, which a build of the first cube only reports.
+TEST(SchemaBuild, EvaluatesExpressionsAndKeepsWhatTheSchemaDefines) {
+  TemporaryFolder folder;
+  {
+    SqliteDatabase db = SqliteDatabase::OpenForWriting(folder.File("shop.sqlite"));
+    db.Execute(
+        "CREATE TABLE shops (shop_id INTEGER, town TEXT, first TEXT, last TEXT, sqft INTEGER,"
+        " cafe INTEGER);"
+        "INSERT INTO shops VALUES (1, 'Leeds', 'Ann', 'Lee', 1200, 1),"
+        " (2, 'Leeds', 'Bob', 'Ames', NULL, 0), (3, 'York', 'Cy', 'Zed', 800, 0);"
+        "CREATE TABLE sales (shop_id INTEGER, promo INTEGER, amount REAL);"
+        "INSERT INTO sales VALUES (1, 0, 10.5), (1, 3, 4), (2, 3, 2.25), (3, 0, 7);");
+  }
+  folder.Write("schema.xml", R"(<Schema name="Shops">
+  <Cube name="Sales" defaultMeasure="Promoted" caption="Shop sales">
+    <Annotations><Annotation name="owner">Finance</Annotation></Annotations>
+    <Table name="sales">
+      <AggName name="agg_sales"><AggFactCount column="n"/></AggName>
+    </Table>
+    <Dimension name="Shop" foreignKey="shop_id">
+      <Hierarchy hasAll="true" primaryKey="shop_id" defaultMember="[Shop].[Leeds]">
+        <Table name="shops"/>
+        <Level name="Town" column="town" approxRowCount="2"/>
+        <Level name="Shop" column="shop_id" type="Numeric" caption="The shop">
+          <NameExpression>
+            <SQL dialect="oracle">"first" || ' ' || "last"</SQL>
+            <SQL dialect="sqlite">first || ' ' || last</SQL>
+            <SQL dialect="generic">nothing_sqlite_reads</SQL>
+          </NameExpression>
+          <CaptionExpression><SQL dialect="generic">upper(last)</SQL></CaptionExpression>
+          <OrdinalExpression><SQL dialect="generic">last</SQL></OrdinalExpression>
+          <Property name="Size" column="sqft" type="Numeric"/>
+          <Property name="Cafe" column="cafe" type="Boolean"/>
+        </Level>
+      </Hierarchy>
+    </Dimension>
+    <Measure name="Amount" column="amount" aggregator="sum" visible="false"/>
+    <Measure name="Promoted" aggregator="sum" caption="Sold on promotion">
+      <MeasureExpression><SQL dialect="generic">CASE WHEN promo = 0 THEN 0 ELSE amount END</SQL></MeasureExpression>
+      <CalculatedMemberProperty name="MEMBER_ORDINAL" value="0"/>
+    </Measure>
+    <CalculatedMember name="Share" dimension="Measures" formula="[Measures].[Promoted] / [Measures].[Amount]">
+      <CalculatedMemberProperty name="SOLVE_ORDER" value="5"/>
+    </CalculatedMember>
+    <NamedSet name="Big shops" formula="{[Shop].[Leeds].Children}"/>
+  </Cube>
+  <Cube name="Stock">
+    <Table name="stock"/>
+    <Measure name="Count" aggregator="count"/>
+  </Cube>
+  <NamedSet name="Towns"><Formula>[Shop].[Town].Members</Formula></NamedSet>
+  <Role name="Managers"><SchemaGrant access="all"/></Role>
+</Schema>
+)");
+  BuildOptions options;
+  options.schema_path = folder.File("schema.xml");
+  options.sqlite_source = folder.File("shop.sqlite");
+  options.output = folder.File("shop.cub");
+  try {
+    BuildCubeFile(options);
+    ADD_FAILURE() << "a fault of the cube Stock must stop a build of every cube";
+  } catch (const engine::BuildError& error) {
+    EXPECT_NE(std::string(error.what())
+                  .find("line 36: Measure \"Count\": the attribute \"column\" or a "
+                        "MeasureExpression is required."),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(options.output));
+
+  options.cube_name = "Sales";
+  const std::vector<std::string> notes = BuildCubeFile(options);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[0].find("warning: cube \"Stock\" is not built: "), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("line 39: Role \"Managers\": roles are not enforced"), std::string::npos)
+      << notes[1];
+  EXPECT_NE(notes[2].find("line 4: Table \"sales\": its aggregate tables"), std::string::npos)
+      << notes[2];
+
+  const auto cube = FirstCube(options.output);
+  EXPECT_EQ(cube->Caption(), "Shop sales");
+  ASSERT_EQ(cube->Measures().size(), 3u);
+  EXPECT_EQ(cube->Measures()[0].name, "Promoted");  // moved first by its MEMBER_ORDINAL
+  EXPECT_EQ(cube->Measures()[0].caption, "Sold on promotion");
+  EXPECT_FALSE(cube->Measures()[1].visible);
+  EXPECT_EQ(cube->Measures()[2].solve_order, 5);
+  EXPECT_EQ(cube->DefaultMeasure(), 0);
+  ASSERT_EQ(cube->NamedSets().size(), 2u);
+  EXPECT_EQ(cube->NamedSets()[1].name, "Towns");
+  ASSERT_EQ(cube->Annotations().size(), 1u);
+  EXPECT_EQ(cube->Annotations()[0].value, "Finance");
+
+  const HierarchyData& shop = cube->Dimension(0).Hierarchy(0);
+  EXPECT_EQ(shop.MemberUniqueName(shop.DefaultMember()), "[Shop].[Leeds]");
+  EXPECT_EQ(shop.Level(2).Caption(), "The shop");
+  ASSERT_EQ(shop.Level(2).Properties().size(), 2u);
+  EXPECT_EQ(shop.Level(2).Properties()[0].type, "Numeric");
+  std::vector<std::string> members;
+  for (MemberId m : shop.LevelMembers(2)) {
+    const MemberRow& row = shop.Member(m);
+    members.push_back(row.name + "/" + row.caption + "/" + row.properties[0] + "/" +
+                      row.properties[1]);
+  }
+  // Named by the sqlite dialect, ordered by last name under each town.
+  EXPECT_EQ(members, (std::vector<std::string>{"Bob Ames/AMES//false", "Ann Lee/LEE/1200/true",
+                                               "Cy Zed/ZED/800/false"}));
+
+  // The cube's named sets in statements; a statement's own set of one name hides the cube's.
+  const auto connection = std::make_shared<EngineConnection>(options.output);
+  adomd::Cellset cellset;
+  cellset.Open("SELECT {[Measures].[Promoted]} ON COLUMNS, [Big shops] ON ROWS FROM [Sales]",
+               connection);
+  const auto rows = cellset.GetAxes()->Item(1)->GetPositions();
+  ASSERT_EQ(rows->Count(), 2);
+  EXPECT_EQ(rows->Item(0)->GetMembers()->Item(0)->UniqueName(), "[Shop].[Leeds].[Bob Ames]");
+  EXPECT_EQ(rows->Item(0)->GetMembers()->Item(0)->Caption(), "AMES");
+  EXPECT_EQ(cellset.Item({0, 0}).Value(), adomd::Variant(2.25));
+  EXPECT_EQ(cellset.Item({0, 1}).Value(), adomd::Variant(4.0));
+  adomd::Cellset towns;
+  towns.Open("SELECT [Towns] ON COLUMNS FROM [Sales]", connection);
+  EXPECT_EQ(towns.GetAxes()->Item(0)->GetPositions()->Count(), 2);
+  adomd::Cellset own;
+  own.Open("WITH SET [Big shops] AS '{[Shop].[York]}' SELECT [Big shops] ON COLUMNS FROM [Sales]",
+           connection);
+  ASSERT_EQ(own.GetAxes()->Item(0)->GetPositions()->Count(), 1);
+  EXPECT_EQ(own.GetAxes()->Item(0)->GetPositions()->Item(0)->GetMembers()->Item(0)->UniqueName(),
+            "[Shop].[York]");
 }
 
 TEST_F(ShopBuild, RefusesMissingInputsAndUnknownCubes) {

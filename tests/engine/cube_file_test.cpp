@@ -134,10 +134,43 @@ TEST(CubeFile, RefusesFilesThatAreNotCubeFiles) {
             "The file " + FoodMartDatabasePath() + " is not a Hexvane cube file.");
 }
 
+// Files written before member properties, named sets, captions and defaults were kept read as
+// having none of them.
+TEST(CubeFile, ReadsFilesOfTheFirstVersion) {
+  TemporaryFolder folder;
+  const std::string path = folder.File("first.cub");
+  std::filesystem::copy_file(FoodMartCubePath(), path);
+  {
+    SqliteDatabase db = SqliteDatabase::OpenForWriting(path);
+    db.Execute(
+        "UPDATE hexvane_cube_file SET value = '1' WHERE key = 'format_version';"
+        "DROP TABLE level_property; DROP TABLE member_property; DROP TABLE named_set;"
+        "DROP TABLE annotation;"
+        "ALTER TABLE cube DROP COLUMN caption; ALTER TABLE cube DROP COLUMN default_measure;"
+        "ALTER TABLE dimension DROP COLUMN caption; ALTER TABLE hierarchy DROP COLUMN caption;"
+        "ALTER TABLE hierarchy DROP COLUMN default_member; ALTER TABLE level DROP COLUMN caption;"
+        "ALTER TABLE measure DROP COLUMN caption; ALTER TABLE measure DROP COLUMN visible;"
+        "ALTER TABLE measure DROP COLUMN solve_order;");
+  }
+  const auto first = FirstCube(path);
+  const auto current = FirstCube(FoodMartCubePath());
+  EXPECT_EQ(first->FactCount(), current->FactCount());
+  ASSERT_EQ(first->Measures().size(), current->Measures().size());
+  for (const auto& measure : first->Measures()) {
+    EXPECT_EQ(measure.caption, measure.name);
+    EXPECT_TRUE(measure.visible);
+  }
+  EXPECT_EQ(first->DefaultMeasure(), 0);
+  EXPECT_TRUE(first->NamedSets().empty());
+  const HierarchyData& store = first->Dimension(first->FindDimension("Store")).Hierarchy(0);
+  EXPECT_EQ(store.DefaultMember(), store.AllMember());
+  EXPECT_EQ(store.Caption(), "Store");
+}
+
 TEST(CubeFile, RefusesDamagedAndNewerFilesWithoutWritingToThem) {
   const DamageCase cases[] = {
-      {"newer", "UPDATE hexvane_cube_file SET value = '2' WHERE key = 'format_version'",
-       "has format version 2, which is newer than this program reads (1)"},
+      {"newer", "UPDATE hexvane_cube_file SET value = '3' WHERE key = 'format_version'",
+       "has format version 3, which is newer than this program reads (2)"},
       {"bad version", "UPDATE hexvane_cube_file SET value = 'one' WHERE key = 'format_version'",
        "is damaged: its format version \"one\" is not valid"},
       {"flipped fact byte",
@@ -157,6 +190,15 @@ TEST(CubeFile, RefusesDamagedAndNewerFilesWithoutWritingToThem) {
       {"lost table", "DROP TABLE measure", "is damaged: no such table: measure"},
       {"aggregator", "UPDATE measure SET aggregator = 'median' WHERE measure_id = 0",
        "is damaged: a measure has the unknown aggregator \"median\""},
+      {"property of no level",
+       "INSERT INTO level_property VALUES (0, 0, 0, 9, 0, 'Size', '', 'Numeric')",
+       "is damaged: a member property belongs to no level"},
+      {"property values out of sequence",
+       "INSERT INTO level_property VALUES (0, 0, 0, 1, 0, 'Size', '', 'Numeric');"
+       "INSERT INTO member_property VALUES (0, 0, 0, 1, 1, '12')",
+       "is damaged: the member property values are not numbered in sequence"},
+      {"default member", "UPDATE hierarchy SET default_member = 100000 WHERE dimension_id = 0",
+       "is damaged: Hierarchy [Store]: its default member is not one of its members."},
   };
   TemporaryFolder folder;
   const std::string good = ReadAll(FoodMartCubePath());

@@ -76,6 +76,23 @@ std::string FoodMartCubePath() {
   return path;
 }
 
+std::string PublishedFoodMartSchemaPath() {
+  return HEXVANE_PUBLISHED_FOODMART_SCHEMA;
+}
+
+std::string PublishedFoodMartCubePath() {
+  static const std::string path = [] {
+    engine::BuildOptions options;
+    options.schema_path = PublishedFoodMartSchemaPath();
+    options.sqlite_source = FoodMartDatabasePath();
+    options.output = Scratch().Path() + "/FoodMart-Sales.cub";
+    options.cube_name = "Sales";
+    engine::BuildCubeFile(options);
+    return options.output;
+  }();
+  return path;
+}
+
 std::shared_ptr<const engine::CubeData> FirstCube(const std::string& path) {
   return engine::ReadCubeFile(path)->cubes.front();
 }

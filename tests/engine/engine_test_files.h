@@ -14,6 +14,10 @@ std::string FoodMartDatabasePath();
 // A cube file built from it with tests/engine/foodmart_schema.xml, once per process.
 std::string FoodMartCubePath();
 std::string FoodMartSchemaPath();
+// The Sales cube of ../shared/data/FoodMart.xml, the schema as published with Mondrian, built
+// unchanged over the same data, once per process.
+std::string PublishedFoodMartCubePath();
+std::string PublishedFoodMartSchemaPath();
 // The hexvane-cube program.
 std::string CubeToolPath();
 

@@ -47,6 +47,21 @@ TEST(HexvaneCubeTool, BuildsAndReportsFailures) {
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_TRUE(std::filesystem::exists(folder.File("fm.cub")));
 
+  // The published schema: its other cubes and its roles are reported, not stopped at.
+  run =
+      RunTool("build '" + PublishedFoodMartSchemaPath() + "' --source '" + FoodMartDatabasePath() +
+              "' -o '" + folder.File("published.cub") + "' --cube Sales");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  for (const char* line : {"hexvane-cube: warning: cube \"Warehouse and Sales\" is not built: ",
+                           "VirtualCube \"Warehouse and Sales\": virtual cubes are not built.",
+                           "line 809: Role \"California manager\": roles are not enforced",
+                           "line 128: Table \"sales_fact_1997\": its aggregate tables"})
+    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  run = RunTool("build '" + PublishedFoodMartSchemaPath() + "' --source '" +
+                FoodMartDatabasePath() + "' -o '" + folder.File("all.cub") + "'");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("all.cub")));
+
   folder.Write("broken.xml",
                "<Schema name=\"x\">\n  <Cube name=\"c\">\n    <Tabel/>\n  </Cube>\n</Schema>\n");
   run = RunTool("build '" + folder.File("broken.xml") + "' --csv t='" + folder.File("t.csv") +

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kCubes = {"sample", "foodmart"};
+constexpr std::array<std::string_view, 3> kCubes = {"sample", "foodmart", "foodmart.xml"};
 constexpr std::array<std::string_view, 5> kAxisNames = {"columns", "rows", "pages", "sections",
                                                         "chapters"};
 constexpr std::string_view kEmptyCell = "(empty)";
@@ -123,7 +123,7 @@ class CaseFileParser {
         for (std::string_view name : kCubes)
           known = known || name == c.cube;
         if (!known)
-          Fail("unknown cube '" + c.cube + "': write sample or foodmart");
+          Fail("unknown cube '" + c.cube + "': write sample, foodmart or foodmart.xml");
       } else if (const auto breaks = Key("line breaks")) {
         if (*breaks != "cr" && *breaks != "lf")
           Fail("line breaks are 'cr' or 'lf'");

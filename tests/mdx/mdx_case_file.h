@@ -46,8 +46,10 @@ struct MdxCase {
   };
 
   std::string name;
-  int line = 0;      // of the "===" line, for messages
-  std::string cube;  // "sample" (the bundled sample cube) or "foodmart"
+  int line = 0;  // of the "===" line, for messages
+  // "sample" (the bundled sample cube), "foodmart" (the tests' own FoodMart schema) or
+  // "foodmart.xml" (the Sales cube of ../shared/data/FoodMart.xml as published)
+  std::string cube;
   std::string mdx;
   Expectation expectation = Expectation::kParses;
   std::string message;

@@ -30,6 +30,8 @@ std::shared_ptr<engine::EngineConnection> ConnectionTo(const std::string& cube) 
       connection = std::make_shared<engine::EngineConnection>(SampleCubePath());
     else if (cube == "foodmart")
       connection = std::make_shared<engine::EngineConnection>(FoodMartCubePath());
+    else if (cube == "foodmart.xml")
+      connection = std::make_shared<engine::EngineConnection>(PublishedFoodMartCubePath());
     else
       throw std::runtime_error("unknown cube " + cube);
   }

@@ -84,11 +84,14 @@ int Build(Arguments& args) {
     throw UsageError("no output file is given (-o OUT.cub).");
   if (options.sqlite_source.empty() == options.csv_tables.empty())
     throw UsageError("give the data either as --source DB.sqlite or as --csv TABLE=FILE.csv.");
+  std::vector<std::string> notes;
   {
     TerminalProgress progress(stderr);
     options.progress = progress.Sink();
-    engine::BuildCubeFile(options);
+    notes = engine::BuildCubeFile(options);
   }
+  for (const auto& note : notes)
+    std::cerr << "hexvane-cube: " << note << "\n";
   std::cout << "Built " << options.output << "\n";
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "engine/builder/hierarchy_loader.h"
 #include "engine/builder/schema_reader.h"
 #include "engine/builder/source_value.h"
+#include "engine/model/mdx_name.h"
 #include "engine/storage/cube_file.h"
 
 namespace engine {
@@ -76,6 +77,7 @@ BuiltDimension BuildDimension(DataSource& source, const Schema& schema,
 
   BuiltDimension built;
   built.content.name = dimension.name;
+  built.content.caption = dimension.caption;
   built.content.dimension_type = dimension.time ? kDimensionTime : kDimensionOther;
   built.content.default_hierarchy = 0;
   for (auto& hierarchy : loaded)
@@ -124,22 +126,17 @@ class CubeBuilder {
       dimensions.push_back(BuildDimension(source_, schema_, use));
     }
     for (const auto& measure : cube_.measures)
-      if (!source_.HasColumn(fact, measure.column))
-        throw BuildError(SchemaPlace(schema_, measure.line, "Measure", measure.name) +
-                         "the fact table " + fact + " has no column \"" + measure.column + "\".");
+      CheckMeasureSource(measure);
 
     ReadFacts(dimensions, content.facts);
     for (auto& dimension : dimensions)
       content.dimensions.push_back(std::move(dimension.content));
-    for (size_t m = 0; m < cube_.measures.size(); ++m) {
-      const SchemaMeasure& measure = cube_.measures[m];
-      content.measures.push_back(MeasureContent{measure.name, false,
-                                                ParseAggregator(measure.aggregator),
-                                                column_of_measure_[m], "", measure.format_string});
-    }
-    for (const auto& member : cube_.calculated_members)
-      content.measures.push_back(MeasureContent{member.name, true, Aggregator::Sum, -1,
-                                                member.formula, member.format_string});
+    AddMeasures(content);
+    content.caption = cube_.caption;
+    content.default_measure = cube_.default_measure;
+    for (const auto& set : cube_.named_sets)
+      content.named_sets.push_back(NamedSetContent{set.name, set.caption, set.formula});
+    AddAnnotations(content);
     try {
       return std::make_shared<const CubeData>(std::move(content));
     } catch (const std::invalid_argument& error) {
@@ -148,10 +145,100 @@ class CubeBuilder {
   }
 
  private:
+  void CheckMeasureSource(const SchemaMeasure& measure) {
+    const std::string& fact = cube_.fact_table.name;
+    if (!measure.expression) {
+      if (!source_.HasColumn(fact, measure.column))
+        throw BuildError(SchemaPlace(schema_, measure.line, "Measure", measure.name) +
+                         "the fact table " + fact + " has no column \"" + measure.column + "\".");
+      return;
+    }
+    const std::string place =
+        SchemaPlace(schema_, measure.expression->line, "MeasureExpression", "") + "in Measure \"" +
+        measure.name + "\": ";
+    if (!source_.EvaluatesSql())
+      throw BuildError(place +
+                       "SQL expressions are evaluated by SQLite, so they need a "
+                       "--source database; CSV files give columns only.");
+    try {
+      source_.Db().Prepare("SELECT " + SourceOf(measure) + " FROM " + QuoteIdentifier(fact) +
+                           " LIMIT 0");
+    } catch (const SqliteError& error) {
+      throw BuildError(place + "SQLite cannot evaluate the expression: " + error.what() + ".");
+    }
+  }
+
+  // What the fact query selects for a measure: its column, or its expression.
+  static std::string SourceOf(const SchemaMeasure& measure) {
+    return measure.expression ? "(" + measure.expression->sql + ")"
+                              : QuoteIdentifier(measure.column);
+  }
+
+  // Where a measure goes: by its MEMBER_ORDINAL, else by its place in the schema; a given
+  // ordinal goes before a place of the same number.
+  static std::pair<int, bool> OrderOf(const std::optional<int>& ordinal, size_t place) {
+    return ordinal ? std::make_pair(*ordinal, false)
+                   : std::make_pair(static_cast<int>(place), true);
+  }
+
+  // The measures in member order: stored ones, then calculated ones, as the schema lists them,
+  // except that a MEMBER_ORDINAL moves a measure to the place it names.
+  void AddMeasures(CubeContent& content) const {
+    std::vector<std::pair<std::pair<int, bool>, MeasureContent>> ordered;
+    for (size_t m = 0; m < cube_.measures.size(); ++m) {
+      const SchemaMeasure& measure = cube_.measures[m];
+      MeasureContent added{measure.name,
+                           false,
+                           ParseAggregator(measure.aggregator),
+                           column_of_measure_[m],
+                           "",
+                           measure.format_string,
+                           measure.caption,
+                           measure.visible};
+      ordered.emplace_back(OrderOf(measure.member_ordinal, ordered.size()), std::move(added));
+    }
+    for (const auto& member : cube_.calculated_members) {
+      MeasureContent added{member.name,       true,
+                           Aggregator::Sum,   -1,
+                           member.formula,    member.format_string,
+                           member.caption,    member.visible,
+                           member.solve_order};
+      ordered.emplace_back(OrderOf(member.member_ordinal, ordered.size()), std::move(added));
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [ordinal, measure] : ordered)
+      content.measures.push_back(std::move(measure));
+  }
+
+  void AddAnnotations(CubeContent& content) const {
+    auto add = [&](const std::string& element, const SchemaAnnotations& annotations) {
+      for (const auto& annotation : annotations)
+        content.annotations.push_back({element, annotation.name, annotation.value});
+    };
+    add("", cube_.annotations);
+    for (const auto& use : cube_.dimensions) {
+      const std::string dimension = QuoteName(use.dimension.name);
+      add(dimension, use.dimension.annotations);
+      for (const auto& hierarchy : use.dimension.hierarchies) {
+        const std::string unique = use.dimension.hierarchies.size() > 1
+                                       ? dimension + "." + QuoteName(hierarchy.name)
+                                       : dimension;
+        add(unique, hierarchy.annotations);
+        for (const auto& level : hierarchy.levels)
+          add(unique + "." + QuoteName(level.name), level.annotations);
+      }
+    }
+    for (const auto& measure : cube_.measures)
+      add("[Measures]." + QuoteName(measure.name), measure.annotations);
+    for (const auto& member : cube_.calculated_members)
+      add("[Measures]." + QuoteName(member.name), member.annotations);
+  }
+
   // How a fact column is kept: measures of one column kept alike share it.
   enum class Storage { Values, NullsOnly, Codes };
   struct ColumnPlan {
-    std::string column;
+    std::string source;  // the quoted column, or the expression in parentheses
     Storage storage;
     size_t measure;  // the first measure over it, for messages
   };
@@ -167,12 +254,13 @@ class CubeBuilder {
   void PlanColumns() {
     for (size_t m = 0; m < cube_.measures.size(); ++m) {
       const SchemaMeasure& measure = cube_.measures[m];
+      const std::string source = SourceOf(measure);
       const auto same = std::find_if(plans_.begin(), plans_.end(), [&](const ColumnPlan& plan) {
-        return plan.column == measure.column && plan.storage == StorageOf(measure);
+        return plan.source == source && plan.storage == StorageOf(measure);
       });
       column_of_measure_.push_back(static_cast<int>(same - plans_.begin()));
       if (same == plans_.end())
-        plans_.push_back({measure.column, StorageOf(measure), m});
+        plans_.push_back({source, StorageOf(measure), m});
     }
   }
 
@@ -183,7 +271,7 @@ class CubeBuilder {
     for (size_t d = 0; d < cube_.dimensions.size(); ++d)
       sql += (d ? ", " : "") + QuoteIdentifier(cube_.dimensions[d].foreign_key);
     for (size_t c = 0; c < plans_.size(); ++c)
-      sql += (c || !cube_.dimensions.empty() ? ", " : "") + QuoteIdentifier(plans_[c].column);
+      sql += (c || !cube_.dimensions.empty() ? ", " : "") + plans_[c].source;
     sql += " FROM " + table;
 
     size_t expected = 0;
@@ -233,10 +321,12 @@ class CubeBuilder {
             value = statement.Double(column);
           } else if (!ParseNumber(statement.Text(column), value)) {
             const SchemaMeasure& measure = cube_.measures[plans_[c].measure];
-            throw BuildError(SchemaPlace(schema_, measure.line, "Measure", measure.name) + "row " +
-                             std::to_string(row) + " of the fact table holds " +
-                             SourceValue::FromColumn(statement, column).Quoted() + " in column " +
-                             measure.column + ", which is not a number.");
+            throw BuildError(
+                SchemaPlace(schema_, measure.line, "Measure", measure.name) + "row " +
+                std::to_string(row) + " of the fact table holds " +
+                SourceValue::FromColumn(statement, column).Quoted() + " in " +
+                (measure.expression ? "its MeasureExpression" : "column " + measure.column) +
+                ", which is not a number.");
           }
         }
         values[c].push_back(value);
@@ -279,35 +369,58 @@ class CubeBuilder {
 
 }  // namespace
 
-std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
-                                                        const std::string& cube_name,
-                                                        const BuildProgressSink& progress) {
-  std::vector<std::shared_ptr<const CubeData>> cubes;
+std::vector<const SchemaCube*> SelectCubes(const Schema& schema, const std::string& cube_name,
+                                           std::vector<std::string>* notes) {
+  std::vector<const SchemaCube*> selected;
   std::string names;
   for (const auto& cube : schema.cubes) {
     names += (names.empty() ? "" : ", ") + cube.name;
-    if (cube_name.empty() || cube.name == cube_name)
-      cubes.push_back(CubeBuilder(schema, cube, source, progress).Build());
+    if (!cube_name.empty() && cube.name != cube_name) {
+      if (!cube.fault.empty() && notes)
+        notes->push_back("warning: cube \"" + cube.name + "\" is not built: " + cube.fault);
+      continue;
+    }
+    if (!cube.fault.empty())
+      throw BuildError(cube.fault);
+    selected.push_back(&cube);
   }
-  if (cubes.empty())
+  if (selected.empty())
     throw BuildError("The schema " + schema.source + " has no cube named \"" + cube_name +
                      "\"; its cubes are: " + names + ".");
+  if (notes)
+    for (const auto& note : schema.notes)
+      notes->push_back("note: " + note);
+  return selected;
+}
+
+std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
+                                                        const std::string& cube_name,
+                                                        const BuildProgressSink& progress,
+                                                        std::vector<std::string>* notes) {
+  std::vector<std::shared_ptr<const CubeData>> cubes;
+  for (const SchemaCube* cube : SelectCubes(schema, cube_name, notes))
+    cubes.push_back(CubeBuilder(schema, *cube, source, progress).Build());
   return cubes;
 }
 
-void BuildCubeFile(const BuildOptions& options) {
+std::vector<std::string> BuildCubeFile(const BuildOptions& options) {
   if (options.output.empty())
     throw BuildError("No output file is given (-o OUT.cub).");
   if (options.sqlite_source.empty() == options.csv_tables.empty())
     throw BuildError("Give the data either as --source DB.sqlite or as --csv TABLE=FILE.csv.");
   const Schema schema = ReadSchemaFile(options.schema_path);
+  // The schema's faults come before those of the data.
+  SelectCubes(schema, options.cube_name, nullptr);
   DataSource source = options.csv_tables.empty() ? DataSource::FromSqlite(options.sqlite_source)
                                                  : DataSource::FromCsv(options.csv_tables);
+  std::vector<std::string> notes;
   try {
-    WriteCubeFile(options.output, BuildCubes(schema, source, options.cube_name, options.progress));
+    WriteCubeFile(options.output,
+                  BuildCubes(schema, source, options.cube_name, options.progress, &notes));
   } catch (const SqliteError& error) {
     throw BuildError("Reading " + source.Description() + " failed: " + error.what() + ".");
   }
+  return notes;
 }
 
 }  // namespace engine

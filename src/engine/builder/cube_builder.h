@@ -22,14 +22,23 @@ struct BuildOptions {
   BuildProgressSink progress;  // empty: no progress reported
 };
 
+// The cubes of the schema to build: all, or the one named. Raises BuildError with the fault of
+// a cube to build, or when no cube has the name; adds the faults of the others as warnings to
+// the notes (when given), and what the schema's reading noted.
+std::vector<const SchemaCube*> SelectCubes(const Schema& schema, const std::string& cube_name,
+                                           std::vector<std::string>* notes);
+
 // Builds the schema's cubes (or the one named) from the source. Raises BuildError naming the
-// schema element and line, or the input, at fault.
+// schema element and line, or the input, at fault. With a cube named, the faults of the other
+// cubes become warnings among the notes, with what the schema's reading noted.
 std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
                                                         const std::string& cube_name,
-                                                        const BuildProgressSink& progress = {});
+                                                        const BuildProgressSink& progress = {},
+                                                        std::vector<std::string>* notes = nullptr);
 
 // Reads the schema, opens the source, builds and writes the cube file; the output file
-// appears only when all of it succeeded. Raises BuildError or CubeFileError.
-void BuildCubeFile(const BuildOptions& options);
+// appears only when all of it succeeded. Returns the notes and warnings for the user. Raises
+// BuildError or CubeFileError.
+std::vector<std::string> BuildCubeFile(const BuildOptions& options);
 
 }  // namespace engine

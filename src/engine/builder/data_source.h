@@ -19,17 +19,21 @@ class DataSource {
 
   SqliteDatabase& Db() { return db_; }
   const std::string& Description() const { return description_; }
+  // Whether SQL expressions of a schema may be evaluated: only over a SQLite database, whose
+  // columns keep the types its author gave them.
+  bool EvaluatesSql() const { return !from_csv_; }
   bool HasTable(const std::string& table);
   // The table's column names; empty when there is no such table.
   std::vector<std::string> Columns(const std::string& table);
   bool HasColumn(const std::string& table, const std::string& column);
 
  private:
-  DataSource(SqliteDatabase db, std::string description)
-      : db_(std::move(db)), description_(std::move(description)) {}
+  DataSource(SqliteDatabase db, std::string description, bool from_csv)
+      : db_(std::move(db)), description_(std::move(description)), from_csv_(from_csv) {}
 
   SqliteDatabase db_;
   std::string description_;
+  bool from_csv_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/builder/build_error.h"
+#include "engine/model/mdx_name.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ struct Node {
   SourceValue ordinal;
   std::string name;
   std::string caption;
+  std::vector<std::string> properties;
   std::vector<int32_t> children;
 };
 
@@ -34,6 +36,12 @@ class Loader {
       : source_(source), schema_(schema), hierarchy_(hierarchy) {}
 
   LoadedHierarchy Load() {
+    for (const auto& level : hierarchy_.levels) {
+      if (!level.parent_column.empty())
+        throw BuildError(Place(level) + "parent-child levels (parentColumn) are not built yet.");
+      if (level.hide_member_if != "Never")
+        throw BuildError(Place(level) + "ragged levels (hideMemberIf) are not built yet.");
+    }
     ResolveTables();
     const std::string sql = Query();
     const int offset = hierarchy_.has_all ? 1 : 0;
@@ -78,6 +86,10 @@ class Loader {
                              ? name
                              : SourceValue::FromColumn(statement, base + 2).ToText();
           node.ordinal = SourceValue::FromColumn(statement, base + 3);
+          for (size_t p = 0; p < level.properties.size(); ++p)
+            node.properties.push_back(PropertyText(
+                level.properties[p],
+                SourceValue::FromColumn(statement, first_property_[l] + static_cast<int>(p))));
           nodes_.push_back(std::move(node));
           if (parent >= 0)
             nodes_[static_cast<size_t>(parent)].children.push_back(found->second);
@@ -115,14 +127,22 @@ class Loader {
     LoadedHierarchy loaded;
     HierarchyContent& content = loaded.content;
     content.name = hierarchy_.name;
+    content.caption = hierarchy_.caption;
     content.display_folder = hierarchy_.display_folder;
     content.has_all = hierarchy_.has_all;
     if (hierarchy_.has_all) {
       content.all_member_name = nodes_[0].name;
-      content.levels.push_back(LevelContent{"(All)", kLevelAll, true});
+      content.levels.push_back(LevelContent{"(All)", kLevelAll, true, "", {}});
     }
-    for (const auto& level : hierarchy_.levels)
-      content.levels.push_back(LevelContent{level.name, level.level_type, level.unique_members});
+    for (const auto& level : hierarchy_.levels) {
+      LevelContent& added = content.levels.emplace_back();
+      added.name = level.name;
+      added.caption = level.caption;
+      added.level_type = level.level_type;
+      added.unique_members = level.unique_members;
+      for (const auto& property : level.properties)
+        added.properties.push_back(PropertyContent{property.name, property.caption, property.type});
+    }
     content.members.resize(order_.size());
     for (size_t i = 0; i < order_.size(); ++i) {
       Node& node = nodes_[static_cast<size_t>(order_[i])];
@@ -132,7 +152,9 @@ class Loader {
       row.name = std::move(node.name);
       row.caption = std::move(node.caption);
       row.key = node.parent < 0 && hierarchy_.has_all ? std::string() : node.key.ToText();
+      row.properties = std::move(node.properties);
     }
+    content.default_member = ResolveDefaultMember(content);
     for (auto& [pk, node] : pk_order)
       loaded.leaf_of_primary_key.emplace_back(std::move(pk),
                                               id_of_node_[static_cast<size_t>(node)]);
@@ -252,28 +274,107 @@ class Loader {
     return QuoteIdentifier(having[0]) + "." + QuoteIdentifier(column);
   }
 
+  // A level's value from its column attribute or from its expression element, which SQLite
+  // evaluates over the hierarchy's tables.
+  std::string ValueOf(const SchemaLevel& level, const std::string& column, const char* attribute,
+                      const std::optional<SchemaExpression>& expression) {
+    if (!expression)
+      return column.empty() ? std::string() : Column(level, column, attribute);
+    const std::string place = SchemaPlace(schema_, expression->line, expression->element, "") +
+                              "in Level \"" + level.name + "\": ";
+    if (!source_.EvaluatesSql())
+      throw BuildError(place +
+                       "SQL expressions are evaluated by SQLite, so they need a "
+                       "--source database; CSV files give columns only.");
+    const std::string sql = "(" + expression->sql + ")";
+    try {
+      source_.Db().Prepare("SELECT " + sql + From() + " LIMIT 0");
+    } catch (const SqliteError& error) {
+      throw BuildError(place + "SQLite cannot evaluate the expression: " + error.what() + ".");
+    }
+    return sql;
+  }
+
+  std::string From() const {
+    if (hierarchy_.table)
+      return " FROM " + QuoteIdentifier(hierarchy_.table->name);
+    const SchemaJoin& join = *hierarchy_.join;
+    return " FROM " + QuoteIdentifier(join.left.name) + " JOIN " +
+           QuoteIdentifier(join.right.name) + " ON " + QuoteIdentifier(join.left.name) + "." +
+           QuoteIdentifier(join.left_key) + " = " + QuoteIdentifier(join.right.name) + "." +
+           QuoteIdentifier(join.right_key);
+  }
+
+  // The primary key, then per level its key, name, caption and ordinal, then the levels'
+  // properties (first_property_ tells where each level's begin).
   std::string Query() {
     std::string sql =
         "SELECT " + QuoteIdentifier(pk_table_) + "." + QuoteIdentifier(hierarchy_.primary_key);
     for (const auto& level : hierarchy_.levels) {
-      const std::string key = Column(level, level.column, "column");
-      sql += ", " + key;
-      sql +=
-          ", " + (level.name_column.empty() ? key : Column(level, level.name_column, "nameColumn"));
-      sql += ", " + (level.caption_column.empty()
-                         ? std::string("NULL")
-                         : Column(level, level.caption_column, "captionColumn"));
-      sql += ", " + (level.ordinal_column.empty()
-                         ? std::string("NULL")
-                         : Column(level, level.ordinal_column, "ordinalColumn"));
+      const std::string key = ValueOf(level, level.column, "column", level.key_expression);
+      const std::string name =
+          ValueOf(level, level.name_column, "nameColumn", level.name_expression);
+      const std::string caption =
+          ValueOf(level, level.caption_column, "captionColumn", level.caption_expression);
+      const std::string ordinal =
+          ValueOf(level, level.ordinal_column, "ordinalColumn", level.ordinal_expression);
+      sql += ", " + key + ", " + (name.empty() ? key : name) + ", " +
+             (caption.empty() ? std::string("NULL") : caption) + ", " +
+             (ordinal.empty() ? std::string("NULL") : ordinal);
     }
-    if (hierarchy_.table)
-      return sql + " FROM " + QuoteIdentifier(hierarchy_.table->name);
-    const SchemaJoin& join = *hierarchy_.join;
-    return sql + " FROM " + QuoteIdentifier(join.left.name) + " JOIN " +
-           QuoteIdentifier(join.right.name) + " ON " + QuoteIdentifier(join.left.name) + "." +
-           QuoteIdentifier(join.left_key) + " = " + QuoteIdentifier(join.right.name) + "." +
-           QuoteIdentifier(join.right_key);
+    int next = 1 + static_cast<int>(hierarchy_.levels.size()) * 4;
+    for (const auto& level : hierarchy_.levels) {
+      first_property_.push_back(next);
+      for (const auto& property : level.properties) {
+        sql +=
+            ", " + Column(level, property.column, ("column of Property " + property.name).c_str());
+        ++next;
+      }
+    }
+    return sql + From();
+  }
+
+  // A property value as text; a Boolean property reads 0 and 1 as false and true.
+  static std::string PropertyText(const SchemaProperty& property, const SourceValue& value) {
+    if (property.type == "Boolean" && value.IsNumber())
+      return value.ToText() == "0" ? "false" : "true";
+    return value.IsNull() ? std::string() : value.ToText();
+  }
+
+  // The member the schema's defaultMember names: a unique name, or a path of names below the
+  // hierarchy ("[All Promotions]", "All Media", "[Time].[1997]").
+  MemberId ResolveDefaultMember(const HierarchyContent& content) const {
+    const std::string& text = hierarchy_.default_member;
+    if (text.empty())
+      return kNoMember;
+    std::vector<std::string> names;
+    if (auto split = SplitUniqueName(text))
+      names = std::move(*split);
+    else
+      names = {text};
+    auto find = [&](MemberId parent, const std::string& name) {
+      for (size_t m = 0; m < content.members.size(); ++m)
+        if (content.members[m].parent == parent && content.members[m].name == name)
+          return static_cast<MemberId>(m);
+      return kNoMember;
+    };
+    // Leading names may be those of the dimension and hierarchy; the all member's name may
+    // lead the path.
+    for (size_t skip = 0; skip < 3 && skip < names.size(); ++skip) {
+      MemberId member = content.has_all ? 0 : kNoMember;
+      size_t i = skip;
+      if (content.has_all && names[i] == content.all_member_name)
+        ++i;
+      for (; i < names.size(); ++i) {
+        member = find(member, names[i]);
+        if (member == kNoMember)
+          break;
+      }
+      if (i == names.size() && member != kNoMember)
+        return member;
+    }
+    throw BuildError(SchemaPlace(schema_, hierarchy_.line, "Hierarchy", hierarchy_.name) +
+                     "the defaultMember \"" + text + "\" is not a member of the hierarchy.");
   }
 
   // Sorts siblings by ordinal (or key) and numbers the members in hierarchy order.
@@ -332,6 +433,7 @@ class Loader {
   const SchemaHierarchy& hierarchy_;
   std::vector<std::string> tables_;
   std::string pk_table_;
+  std::vector<int> first_property_;
   std::vector<Node> nodes_;
   std::vector<int32_t> roots_;
   std::vector<int32_t> order_;

@@ -22,21 +22,58 @@ struct SchemaJoin {
   int line = 0;
 };
 
+// A KeyExpression, NameExpression, CaptionExpression, OrdinalExpression or MeasureExpression:
+// the SQL of its "sqlite" dialect, else of its "generic" one, which SQLite evaluates.
+struct SchemaExpression {
+  std::string element;  // "NameExpression", ...
+  std::string sql;
+  int line = 0;
+};
+
+// A member property of a level's members.
+struct SchemaProperty {
+  std::string name;
+  std::string column;
+  std::string type;  // "String" (the default), "Numeric", "Integer", "Boolean", ...
+  std::string caption;
+  int line = 0;
+};
+
+struct SchemaAnnotation {
+  std::string name;
+  std::string value;
+};
+using SchemaAnnotations = std::vector<SchemaAnnotation>;
+
 struct SchemaLevel {
   std::string name;
-  std::string table;  // empty: the hierarchy's table, or the joined table that has the column
-  std::string column;
-  std::string name_column;     // empty: column
+  std::string caption;
+  std::string table;        // empty: the hierarchy's table, or the joined table that has the column
+  std::string column;       // empty when a KeyExpression gives the key
+  std::string name_column;  // empty: column
   std::string caption_column;  // empty: the name
   std::string ordinal_column;  // empty: members are ordered by their key
   std::string type;            // "String", "Numeric", "Integer", ... or empty
   int level_type = 0;          // OLE DB for OLAP code of levelType
   bool unique_members = false;
+  std::optional<SchemaExpression> key_expression;
+  std::optional<SchemaExpression> name_expression;
+  std::optional<SchemaExpression> caption_expression;
+  std::optional<SchemaExpression> ordinal_expression;
+  std::vector<SchemaProperty> properties;
+  // Parent-child: the column of the parent's key, and the value that marks a top member.
+  std::string parent_column;
+  std::string null_parent_value;
+  // "Never" (the default), "IfBlankName" or "IfParentsName".
+  std::string hide_member_if;
+  SchemaAnnotations annotations;
   int line = 0;
 };
 
 struct SchemaHierarchy {
   std::string name;  // empty: the dimension's name
+  std::string caption;
+  std::string default_member;  // empty: the all member, or the first top member
   bool has_all = true;
   std::string all_member_name;  // empty: "All " + name + "s"
   std::string primary_key;
@@ -45,13 +82,16 @@ struct SchemaHierarchy {
   std::optional<SchemaTable> table;
   std::optional<SchemaJoin> join;
   std::vector<SchemaLevel> levels;
+  SchemaAnnotations annotations;
   int line = 0;
 };
 
 struct SchemaDimension {
   std::string name;
+  std::string caption;
   bool time = false;  // type="TimeDimension"
   std::vector<SchemaHierarchy> hierarchies;
+  SchemaAnnotations annotations;
   int line = 0;
 };
 
@@ -65,26 +105,50 @@ struct CubeDimensionUse {
 
 struct SchemaMeasure {
   std::string name;
-  std::string column;
+  std::string caption;
+  std::string column;  // empty when a MeasureExpression gives the values
+  std::optional<SchemaExpression> expression;
   std::string aggregator;
   std::string format_string;
+  bool visible = true;
+  std::optional<int> member_ordinal;
+  SchemaAnnotations annotations;
   int line = 0;
 };
 
 struct SchemaCalculatedMember {
   std::string name;
+  std::string caption;
   std::string formula;
   std::string format_string;
+  bool visible = true;
+  int solve_order = 0;
+  std::optional<int> member_ordinal;
+  SchemaAnnotations annotations;
+  int line = 0;
+};
+
+struct SchemaNamedSet {
+  std::string name;
+  std::string caption;
+  std::string formula;
   int line = 0;
 };
 
 struct SchemaCube {
   std::string name;
+  std::string caption;
   std::string description;
+  std::string default_measure;  // empty: the first measure
   SchemaTable fact_table;
   std::vector<CubeDimensionUse> dimensions;
   std::vector<SchemaMeasure> measures;
   std::vector<SchemaCalculatedMember> calculated_members;
+  std::vector<SchemaNamedSet> named_sets;  // the cube's own, then the schema's
+  SchemaAnnotations annotations;
+  // Why the cube cannot be built; empty when it can. A build of another cube of the file
+  // reports it as a warning, a build of this cube stops with it.
+  std::string fault;
   int line = 0;
 };
 
@@ -92,7 +156,10 @@ struct Schema {
   std::string source;  // the file's name, for messages
   std::string name;
   std::string description;
-  std::vector<SchemaCube> cubes;
+  std::vector<SchemaCube> cubes;  // VirtualCube elements among them, with their fault
+  // What the build reports without stopping: aggregate tables passed over, roles that are
+  // not enforced.
+  std::vector<std::string> notes;
 };
 
 }  // namespace engine

@@ -51,30 +51,57 @@ class Reader {
       throw Error(root, "the schema's root element must be Schema.");
     Schema schema;
     schema.source = source_;
-    Attributes(root, {"name", "description"});
+    Attributes(root, {"name", "description", "measuresCaption", "defaultRole"});
     schema.name = Required(root, "name");
     schema.description = root.attribute("description").value();
 
     std::map<std::string, SchemaDimension> shared;
+    std::map<std::string, std::string> shared_faults;
+    std::vector<SchemaNamedSet> schema_sets;
     for (const pugi::xml_node child : Elements(root)) {
       const std::string element = child.name();
       if (element == "Dimension") {
-        Attributes(child, {"name", "type"});
-        SchemaDimension dimension = ReadDimension(child);
-        if (!shared.emplace(dimension.name, dimension).second)
-          throw Error(child, "a shared dimension of this name is already defined.");
+        const std::string name = child.attribute("name").value();
+        try {
+          Attributes(child, {"name", "type", "caption", "description", "visible"});
+          SchemaDimension dimension = ReadDimension(child);
+          if (shared.count(dimension.name) || shared_faults.count(dimension.name))
+            throw Error(child, "a shared dimension of this name is already defined.");
+          shared.emplace(dimension.name, dimension);
+        } catch (const BuildError& error) {
+          // Only the cubes that use it fail: a build of another cube warns.
+          shared_faults.emplace(name, error.what());
+        }
       } else if (element == "Cube") {
-        schema.cubes.push_back(ReadCube(child, shared));
+        schema.cubes.push_back(ReadCubeOrFault(child, shared, shared_faults));
+      } else if (element == "VirtualCube") {
+        schema.cubes.push_back(ReadVirtualCube(child));
+      } else if (element == "NamedSet") {
+        schema_sets.push_back(ReadNamedSet(child));
+      } else if (element == "Role") {
+        Attributes(child, {"name"});
+        schema.notes.push_back(Place(child) +
+                               "roles are not enforced: every user sees every cube whole.");
+      } else if (element == "Annotations") {
+        ReadAnnotations(child);
       } else {
-        throw Error(child, "unknown element; a Schema holds Dimension and Cube elements.");
+        throw Error(child,
+                    "unknown element; a Schema holds Dimension, Cube, VirtualCube, NamedSet, "
+                    "Role and Annotations elements.");
       }
     }
     if (schema.cubes.empty())
       throw Error(root, "the schema defines no Cube.");
+    for (auto& cube : schema.cubes) {
+      for (const auto& set : schema_sets)
+        if (std::none_of(cube.named_sets.begin(), cube.named_sets.end(),
+                         [&](const SchemaNamedSet& own) { return own.name == set.name; }))
+          cube.named_sets.push_back(set);
+    }
+    schema.notes.insert(schema.notes.end(), notes_.begin(), notes_.end());
     return schema;
   }
 
- private:
   int LineOf(ptrdiff_t offset) const {
     return static_cast<int>(std::lower_bound(newlines_.begin(), newlines_.end(), offset) -
                             newlines_.begin()) +
@@ -82,11 +109,97 @@ class Reader {
   }
   int Line(const pugi::xml_node node) const { return LineOf(node.offset_debug()); }
 
-  BuildError Error(const pugi::xml_node node, const std::string& text) const {
+  // "SCHEMA, line N: ELEMENT "NAME": "
+  std::string Place(const pugi::xml_node node) const {
     std::string where = source_ + ", line " + std::to_string(Line(node)) + ": " + node.name();
     if (const auto name = node.attribute("name"))
       where += " \"" + std::string(name.value()) + "\"";
-    return BuildError(where + ": " + text);
+    return where + ": ";
+  }
+
+  BuildError Error(const pugi::xml_node node, const std::string& text) const {
+    return BuildError(Place(node) + text);
+  }
+
+  int Integer(const pugi::xml_node node, const char* attribute, const std::string& value) const {
+    size_t used = 0;
+    int number = 0;
+    try {
+      number = std::stoi(value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != value.size())
+      throw Error(node,
+                  "the " + std::string(attribute) + " \"" + value + "\" is not a whole number.");
+    return number;
+  }
+
+  // An Annotations element: Annotation elements with a name and a text.
+  SchemaAnnotations ReadAnnotations(const pugi::xml_node node) const {
+    Attributes(node, {});
+    SchemaAnnotations annotations;
+    for (const pugi::xml_node child : Elements(node)) {
+      if (std::string(child.name()) != "Annotation")
+        throw Error(child, "unknown element; Annotations hold Annotation elements.");
+      Attributes(child, {"name"});
+      annotations.push_back({Required(child, "name"), child.text().get()});
+    }
+    return annotations;
+  }
+
+  // An expression element: SQL elements, one per dialect; SQLite evaluates the one of the
+  // dialect "sqlite", else the "generic" one.
+  SchemaExpression ReadExpression(const pugi::xml_node node) const {
+    Attributes(node, {});
+    SchemaExpression expression{node.name(), "", Line(node)};
+    std::string generic;
+    bool has_generic = false;
+    bool has_sqlite = false;
+    for (const pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element)
+        continue;
+      if (std::string(child.name()) != "SQL")
+        throw Error(child, "unknown element; an expression holds SQL elements.");
+      Attributes(child, {"dialect"});
+      const std::string dialect = child.attribute("dialect").value();
+      const std::string text = Trimmed(child.text().get());
+      if (dialect == "sqlite") {
+        expression.sql = text;
+        has_sqlite = true;
+      } else if (dialect == "generic" || dialect.empty()) {
+        generic = text;
+        has_generic = true;
+      }
+    }
+    if (!has_sqlite) {
+      if (!has_generic)
+        throw Error(node, "no SQL element of the dialect \"sqlite\" or \"generic\".");
+      expression.sql = generic;
+    }
+    if (expression.sql.empty())
+      throw Error(node, "the SQL expression is empty.");
+    return expression;
+  }
+
+  static std::string Trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+      return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+  }
+
+  // Aggregate tables speed up servers that read SQL at query time; the engine scans its own
+  // columns, so it passes them over.
+  void NoteAggregates(const pugi::xml_node table) const {
+    for (const pugi::xml_node child : Elements(table)) {
+      const std::string element = child.name();
+      if (element.rfind("Agg", 0) != 0)
+        throw Error(child, "unknown element; a Table holds only aggregate-table elements.");
+    }
+    notes_.push_back(Place(table) +
+                     "its aggregate tables (AggName, AggExclude, AggPattern) are passed over; "
+                     "the engine needs none.");
   }
 
   // The child elements; text other than blanks is refused.
@@ -134,33 +247,32 @@ class Reader {
   }
 
   SchemaTable ReadTable(const pugi::xml_node node) const {
-    Attributes(node, {"name"});
+    Attributes(node, {"name", "schema", "alias"});
+    const SchemaTable table{Required(node, "name"), Line(node)};
+    if (const auto alias = node.attribute("alias"); alias && table.name != alias.value())
+      throw Error(node, "an alias other than the table's name is not read.");
     if (!Elements(node).empty())
-      throw Error(node, "a Table holds no elements.");
-    return SchemaTable{Required(node, "name"), Line(node)};
+      NoteAggregates(node);
+    return table;
   }
 
   SchemaLevel ReadLevel(const pugi::xml_node node) const {
-    Attributes(node, {"name", "table", "column", "nameColumn", "captionColumn", "ordinalColumn",
-                      "type", "levelType", "uniqueMembers"});
-    if (!Elements(node).empty())
-      throw Error(node, "a Level holds no elements.");
+    Attributes(node, {"name", "caption", "description", "table", "column", "nameColumn",
+                      "captionColumn", "ordinalColumn", "parentColumn", "nullParentValue", "type",
+                      "levelType", "uniqueMembers", "approxRowCount", "hideMemberIf", "visible"});
     SchemaLevel level;
     level.line = Line(node);
     level.name = Required(node, "name");
-    level.column = Required(node, "column");
+    level.caption = node.attribute("caption").value();
+    level.column = node.attribute("column").value();
     level.table = node.attribute("table").value();
     level.name_column = node.attribute("nameColumn").value();
     level.caption_column = node.attribute("captionColumn").value();
     level.ordinal_column = node.attribute("ordinalColumn").value();
+    level.parent_column = node.attribute("parentColumn").value();
+    level.null_parent_value = node.attribute("nullParentValue").value();
     level.type = node.attribute("type").value();
-    static const char* const kTypes[] = {"String", "Numeric", "Integer",  "Boolean",
-                                         "Date",   "Time",    "Timestamp"};
-    if (!level.type.empty() && std::none_of(std::begin(kTypes), std::end(kTypes),
-                                            [&](const char* t) { return level.type == t; }))
-      throw Error(node, "the type \"" + level.type +
-                            "\" is not one of String, Numeric, Integer, Boolean, Date, Time, "
-                            "Timestamp.");
+    CheckType(node, level.type);
     if (const auto level_type = node.attribute("levelType")) {
       const auto found = LevelTypes().find(level_type.value());
       if (found == LevelTypes().end())
@@ -171,17 +283,101 @@ class Reader {
       level.level_type = found->second;
     }
     level.unique_members = Boolean(node, "uniqueMembers", false);
+    if (const auto count = node.attribute("approxRowCount"))
+      Integer(node, "approxRowCount", count.value());
+    level.hide_member_if = node.attribute("hideMemberIf").value();
+    if (level.hide_member_if.empty())
+      level.hide_member_if = "Never";
+    if (level.hide_member_if != "Never" && level.hide_member_if != "IfBlankName" &&
+        level.hide_member_if != "IfParentsName")
+      throw Error(node, "the hideMemberIf \"" + level.hide_member_if +
+                            "\" is not one of Never, IfBlankName, IfParentsName.");
     if (level.name == "(All)")
       throw Error(node, "the level name \"(All)\" is reserved.");
+    for (const pugi::xml_node child : Elements(node)) {
+      const std::string element = child.name();
+      auto expression = [&](std::optional<SchemaExpression>& into, const std::string& column,
+                            const char* attribute) {
+        if (into || !column.empty())
+          throw Error(child, "the level already has a " + std::string(attribute) + ".");
+        into = ReadExpression(child);
+      };
+      if (element == "KeyExpression") {
+        expression(level.key_expression, level.column, "column");
+      } else if (element == "NameExpression") {
+        expression(level.name_expression, level.name_column, "nameColumn");
+      } else if (element == "CaptionExpression") {
+        expression(level.caption_expression, level.caption_column, "captionColumn");
+      } else if (element == "OrdinalExpression") {
+        expression(level.ordinal_expression, level.ordinal_column, "ordinalColumn");
+      } else if (element == "Property") {
+        level.properties.push_back(ReadProperty(child));
+        for (size_t i = 0; i + 1 < level.properties.size(); ++i)
+          if (level.properties[i].name == level.properties.back().name)
+            throw Error(child, "the level already has a property of this name.");
+      } else if (element == "Closure") {
+        ReadClosure(child, level);
+      } else if (element == "Annotations") {
+        level.annotations = ReadAnnotations(child);
+      } else {
+        throw Error(child,
+                    "unknown element; a Level holds KeyExpression, NameExpression, "
+                    "CaptionExpression, OrdinalExpression, Property, Closure and Annotations "
+                    "elements.");
+      }
+    }
+    if (level.column.empty() && !level.key_expression)
+      throw Error(node, "the attribute \"column\" or a KeyExpression is required.");
+    if (level.parent_column.empty() && !level.null_parent_value.empty())
+      throw Error(node, "nullParentValue is given without parentColumn.");
     return level;
   }
 
+  void CheckType(const pugi::xml_node node, const std::string& type) const {
+    static const char* const kTypes[] = {"String", "Numeric", "Integer",  "Boolean",
+                                         "Date",   "Time",    "Timestamp"};
+    if (!type.empty() && std::none_of(std::begin(kTypes), std::end(kTypes),
+                                      [&](const char* t) { return type == t; }))
+      throw Error(node, "the type \"" + type +
+                            "\" is not one of String, Numeric, Integer, Boolean, Date, Time, "
+                            "Timestamp.");
+  }
+
+  SchemaProperty ReadProperty(const pugi::xml_node node) const {
+    Attributes(node, {"name", "column", "type", "caption", "description"});
+    if (!Elements(node).empty())
+      throw Error(node, "a Property holds no elements.");
+    SchemaProperty property{Required(node, "name"), Required(node, "column"),
+                            node.attribute("type").value(), node.attribute("caption").value(),
+                            Line(node)};
+    CheckType(node, property.type);
+    if (property.type.empty())
+      property.type = "String";
+    return property;
+  }
+
+  // A closure table lists every ancestor of every member, for servers that read SQL at query
+  // time; the builder walks parentColumn itself, so only the element's form is checked.
+  void ReadClosure(const pugi::xml_node node, const SchemaLevel& level) const {
+    Attributes(node, {"parentColumn", "childColumn"});
+    Required(node, "parentColumn");
+    Required(node, "childColumn");
+    const auto children = Elements(node);
+    if (children.size() != 1 || std::string(children[0].name()) != "Table")
+      throw Error(node, "a Closure holds one Table.");
+    if (level.parent_column.empty())
+      throw Error(node, "a Closure needs the level's parentColumn.");
+  }
+
   SchemaHierarchy ReadHierarchy(const pugi::xml_node node) const {
-    Attributes(node, {"name", "hasAll", "allMemberName", "primaryKey", "primaryKeyTable",
-                      "displayFolder"});
+    Attributes(node, {"name", "caption", "description", "hasAll", "allMemberName",
+                      "allMemberCaption", "allLevelName", "primaryKey", "primaryKeyTable",
+                      "displayFolder", "defaultMember", "visible"});
     SchemaHierarchy hierarchy;
     hierarchy.line = Line(node);
     hierarchy.name = node.attribute("name").value();
+    hierarchy.caption = node.attribute("caption").value();
+    hierarchy.default_member = node.attribute("defaultMember").value();
     hierarchy.has_all = Boolean(node, "hasAll", true);
     hierarchy.all_member_name = node.attribute("allMemberName").value();
     hierarchy.primary_key = node.attribute("primaryKey").value();
@@ -206,8 +402,12 @@ class Reader {
         for (size_t i = 0; i + 1 < hierarchy.levels.size(); ++i)
           if (hierarchy.levels[i].name == hierarchy.levels.back().name)
             throw Error(child, "the hierarchy already has a level of this name.");
+      } else if (element == "Annotations") {
+        hierarchy.annotations = ReadAnnotations(child);
       } else {
-        throw Error(child, "unknown element; a Hierarchy holds a Table or a Join, then Levels.");
+        throw Error(child,
+                    "unknown element; a Hierarchy holds a Table or a Join, then Levels (and "
+                    "Annotations).");
       }
     }
     if (!hierarchy.table && !hierarchy.join)
@@ -218,6 +418,14 @@ class Reader {
       throw Error(node, "the attribute \"primaryKey\" is required.");
     if (hierarchy.join && hierarchy.primary_key_table.empty())
       throw Error(node, "the attribute \"primaryKeyTable\" is required with a Join.");
+    for (size_t l = 0; l < hierarchy.levels.size(); ++l) {
+      const SchemaLevel& level = hierarchy.levels[l];
+      if (!level.parent_column.empty() && hierarchy.levels.size() != 1)
+        throw BuildError(source_ + ", line " + std::to_string(level.line) + ": Level \"" +
+                         level.name +
+                         "\": a parent-child level (parentColumn) must be the hierarchy's only "
+                         "level.");
+    }
     return hierarchy;
   }
 
@@ -247,6 +455,7 @@ class Reader {
     SchemaDimension dimension;
     dimension.line = Line(node);
     dimension.name = Required(node, "name");
+    dimension.caption = node.attribute("caption").value();
     if (dimension.name == "Measures")
       throw Error(node, "the name Measures is reserved.");
     const std::string type = node.attribute("type").value();
@@ -254,6 +463,10 @@ class Reader {
       throw Error(node, "the type \"" + type + "\" is not StandardDimension or TimeDimension.");
     dimension.time = type == "TimeDimension";
     for (const pugi::xml_node child : Elements(node)) {
+      if (std::string(child.name()) == "Annotations") {
+        dimension.annotations = ReadAnnotations(child);
+        continue;
+      }
       if (std::string(child.name()) != "Hierarchy")
         throw Error(child, "unknown element; a Dimension holds Hierarchy elements.");
       dimension.hierarchies.push_back(ReadHierarchy(child));
@@ -269,13 +482,44 @@ class Reader {
     return dimension;
   }
 
+  // A cube that cannot be built keeps its fault, so that a build of another cube of the file
+  // can go on.
+  SchemaCube ReadCubeOrFault(const pugi::xml_node node,
+                             const std::map<std::string, SchemaDimension>& shared,
+                             const std::map<std::string, std::string>& shared_faults) const {
+    try {
+      return ReadCube(node, shared, shared_faults);
+    } catch (const BuildError& error) {
+      SchemaCube cube;
+      cube.name = node.attribute("name").value();
+      cube.line = Line(node);
+      cube.fault = error.what();
+      return cube;
+    }
+  }
+
+  SchemaCube ReadVirtualCube(const pugi::xml_node node) const {
+    SchemaCube cube;
+    cube.name = node.attribute("name").value();
+    cube.line = Line(node);
+    cube.fault = Place(node) + "virtual cubes are not built.";
+    return cube;
+  }
+
   SchemaCube ReadCube(const pugi::xml_node node,
-                      const std::map<std::string, SchemaDimension>& shared) const {
-    Attributes(node, {"name", "description"});
+                      const std::map<std::string, SchemaDimension>& shared,
+                      const std::map<std::string, std::string>& shared_faults) const {
+    Attributes(node,
+               {"name", "caption", "description", "defaultMeasure", "cache", "enabled", "visible"});
     SchemaCube cube;
     cube.line = Line(node);
     cube.name = Required(node, "name");
+    cube.caption = node.attribute("caption").value();
     cube.description = node.attribute("description").value();
+    cube.default_measure = node.attribute("defaultMeasure").value();
+    Boolean(node, "cache", true);
+    if (!Boolean(node, "enabled", true))
+      throw Error(node, "the cube is not enabled (enabled=\"false\").");
     bool has_table = false;
     auto check_name = [&](const pugi::xml_node child, const std::string& name) {
       for (const auto& use : cube.dimensions)
@@ -290,52 +534,30 @@ class Reader {
         cube.fact_table = ReadTable(child);
         has_table = true;
       } else if (element == "Dimension") {
-        Attributes(child, {"name", "type", "foreignKey"});
+        Attributes(child, {"name", "type", "foreignKey", "caption", "description", "visible"});
         CubeDimensionUse use{"Dimension", Required(child, "foreignKey"), ReadDimension(child),
                              Line(child)};
         check_name(child, use.dimension.name);
         cube.dimensions.push_back(std::move(use));
       } else if (element == "DimensionUsage") {
-        Attributes(child, {"name", "source", "foreignKey"});
-        if (!Elements(child).empty())
-          throw Error(child, "a DimensionUsage holds no elements.");
-        const std::string source = Required(child, "source");
-        const auto found = shared.find(source);
-        if (found == shared.end())
-          throw Error(child,
-                      "no shared Dimension named \"" + source + "\" is defined before the cube.");
-        CubeDimensionUse use{"DimensionUsage", Required(child, "foreignKey"), found->second,
-                             Line(child)};
-        const std::string name = child.attribute("name").value();
-        if (!name.empty()) {
-          use.dimension.name = name;
-          // A hierarchy named after its dimension takes the name under which it is used.
-          for (auto& hierarchy : use.dimension.hierarchies)
-            if (hierarchy.name == source)
-              hierarchy.name = name;
-        }
+        CubeDimensionUse use = ReadDimensionUsage(child, shared, shared_faults);
         check_name(child, use.dimension.name);
         cube.dimensions.push_back(std::move(use));
       } else if (element == "Measure") {
-        Attributes(child, {"name", "column", "aggregator", "formatString"});
-        if (!Elements(child).empty())
-          throw Error(child, "a Measure holds no elements.");
-        SchemaMeasure measure{Required(child, "name"), Required(child, "column"),
-                              Required(child, "aggregator"),
-                              child.attribute("formatString").value(), Line(child)};
-        static const char* const kAggregators[] = {"sum", "count", "min",
-                                                   "max", "avg",   "distinct-count"};
-        if (std::none_of(std::begin(kAggregators), std::end(kAggregators),
-                         [&](const char* a) { return measure.aggregator == a; }))
-          throw Error(child, "the aggregator \"" + measure.aggregator +
-                                 "\" is not one of sum, count, min, max, avg, distinct-count.");
-        cube.measures.push_back(std::move(measure));
+        cube.measures.push_back(ReadMeasure(child));
       } else if (element == "CalculatedMember") {
         cube.calculated_members.push_back(ReadCalculatedMember(child));
+      } else if (element == "NamedSet") {
+        cube.named_sets.push_back(ReadNamedSet(child));
+        for (size_t i = 0; i + 1 < cube.named_sets.size(); ++i)
+          if (cube.named_sets[i].name == cube.named_sets.back().name)
+            throw Error(child, "the cube already has a named set of this name.");
+      } else if (element == "Annotations") {
+        cube.annotations = ReadAnnotations(child);
       } else {
         throw Error(child,
-                    "unknown element; a Cube holds a Table, Dimension, DimensionUsage, Measure "
-                    "and CalculatedMember elements.");
+                    "unknown element; a Cube holds a Table, Dimension, DimensionUsage, Measure, "
+                    "CalculatedMember, NamedSet and Annotations elements.");
       }
     }
     if (!has_table)
@@ -347,21 +569,115 @@ class Reader {
       names.push_back(m.name);
     for (const auto& m : cube.calculated_members)
       names.push_back(m.name);
+    if (!cube.default_measure.empty() &&
+        std::find(names.begin(), names.end(), cube.default_measure) == names.end())
+      throw Error(node, "the defaultMeasure \"" + cube.default_measure +
+                            "\" is not a measure of the cube.");
     std::sort(names.begin(), names.end());
     if (const auto twice = std::adjacent_find(names.begin(), names.end()); twice != names.end())
       throw Error(node, "two measures are named \"" + *twice + "\".");
     return cube;
   }
 
+  CubeDimensionUse ReadDimensionUsage(
+      const pugi::xml_node node, const std::map<std::string, SchemaDimension>& shared,
+      const std::map<std::string, std::string>& shared_faults) const {
+    Attributes(node, {"name", "source", "foreignKey", "caption", "description", "visible"});
+    if (!Elements(node).empty())
+      throw Error(node, "a DimensionUsage holds no elements.");
+    const std::string source = Required(node, "source");
+    if (const auto fault = shared_faults.find(source); fault != shared_faults.end())
+      throw Error(node, "the shared dimension cannot be used: " + fault->second);
+    const auto found = shared.find(source);
+    if (found == shared.end())
+      throw Error(node, "no shared Dimension named \"" + source + "\" is defined before the cube.");
+    CubeDimensionUse use{"DimensionUsage", Required(node, "foreignKey"), found->second, Line(node)};
+    const std::string name = node.attribute("name").value();
+    if (!name.empty()) {
+      use.dimension.name = name;
+      // A hierarchy named after its dimension takes the name under which it is used.
+      for (auto& hierarchy : use.dimension.hierarchies)
+        if (hierarchy.name == source)
+          hierarchy.name = name;
+    }
+    if (const auto caption = node.attribute("caption"))
+      use.dimension.caption = caption.value();
+    return use;
+  }
+
+  SchemaMeasure ReadMeasure(const pugi::xml_node node) const {
+    Attributes(node, {"name", "caption", "description", "column", "aggregator", "formatString",
+                      "datatype", "visible"});
+    SchemaMeasure measure;
+    measure.line = Line(node);
+    measure.name = Required(node, "name");
+    measure.caption = node.attribute("caption").value();
+    measure.column = node.attribute("column").value();
+    measure.aggregator = Required(node, "aggregator");
+    measure.format_string = node.attribute("formatString").value();
+    measure.visible = Boolean(node, "visible", true);
+    if (const auto type = node.attribute("datatype");
+        type && std::string(type.value()) != "Numeric" && std::string(type.value()) != "Integer")
+      throw Error(node, "the datatype \"" + std::string(type.value()) +
+                            "\" is not Numeric or Integer; measures are numbers.");
+    static const char* const kAggregators[] = {"sum", "count", "min",
+                                               "max", "avg",   "distinct-count"};
+    if (std::none_of(std::begin(kAggregators), std::end(kAggregators),
+                     [&](const char* a) { return measure.aggregator == a; }))
+      throw Error(node, "the aggregator \"" + measure.aggregator +
+                            "\" is not one of sum, count, min, max, avg, distinct-count.");
+    for (const pugi::xml_node child : Elements(node)) {
+      const std::string element = child.name();
+      if (element == "MeasureExpression") {
+        if (!measure.column.empty() || measure.expression)
+          throw Error(child, "the measure already has a column.");
+        measure.expression = ReadExpression(child);
+      } else if (element == "CalculatedMemberProperty") {
+        const auto [name, value] = ReadMemberProperty(child);
+        if (name == "FORMAT_STRING")
+          measure.format_string = value;
+        else if (name == "MEMBER_ORDINAL")
+          measure.member_ordinal = Integer(child, "value", value);
+        else
+          throw Error(child,
+                      "a Measure reads only the properties FORMAT_STRING and "
+                      "MEMBER_ORDINAL.");
+      } else if (element == "Annotations") {
+        measure.annotations = ReadAnnotations(child);
+      } else {
+        throw Error(child,
+                    "unknown element; a Measure holds MeasureExpression, "
+                    "CalculatedMemberProperty and Annotations elements.");
+      }
+    }
+    if (measure.column.empty() && !measure.expression)
+      throw Error(node, "the attribute \"column\" or a MeasureExpression is required.");
+    return measure;
+  }
+
+  std::pair<std::string, std::string> ReadMemberProperty(const pugi::xml_node node) const {
+    Attributes(node, {"name", "value", "caption", "description"});
+    if (!Elements(node).empty())
+      throw Error(node, "a CalculatedMemberProperty holds no elements.");
+    return {Required(node, "name"), node.attribute("value").value()};
+  }
+
   SchemaCalculatedMember ReadCalculatedMember(const pugi::xml_node node) const {
-    Attributes(node, {"name", "dimension", "formula", "formatString"});
+    Attributes(node, {"name", "caption", "description", "dimension", "hierarchy", "formula",
+                      "formatString", "visible"});
     SchemaCalculatedMember member;
     member.line = Line(node);
     member.name = Required(node, "name");
-    if (Required(node, "dimension") != "Measures")
+    member.caption = node.attribute("caption").value();
+    const std::string dimension = node.attribute("dimension").value();
+    const std::string hierarchy = node.attribute("hierarchy").value();
+    if ((dimension.empty() && hierarchy.empty()) ||
+        (!dimension.empty() && dimension != "Measures") ||
+        (!hierarchy.empty() && hierarchy != "Measures" && hierarchy != "[Measures]"))
       throw Error(node, "only calculated members of the dimension Measures are read.");
     member.formula = node.attribute("formula").value();
     member.format_string = node.attribute("formatString").value();
+    member.visible = Boolean(node, "visible", true);
     for (const pugi::xml_node child : Elements(node)) {
       const std::string element = child.name();
       if (element == "Formula") {
@@ -370,14 +686,23 @@ class Reader {
           throw Error(child, "the formula is given twice.");
         member.formula = child.text().get();
       } else if (element == "CalculatedMemberProperty") {
-        Attributes(child, {"name", "value"});
-        if (Required(child, "name") != "FORMAT_STRING")
-          throw Error(child, "only the property FORMAT_STRING is read.");
-        member.format_string = child.attribute("value").value();
+        const auto [name, value] = ReadMemberProperty(child);
+        if (name == "FORMAT_STRING")
+          member.format_string = value;
+        else if (name == "MEMBER_ORDINAL")
+          member.member_ordinal = Integer(child, "value", value);
+        else if (name == "SOLVE_ORDER")
+          member.solve_order = Integer(child, "value", value);
+        else
+          throw Error(child,
+                      "only the properties FORMAT_STRING, MEMBER_ORDINAL and "
+                      "SOLVE_ORDER are read.");
+      } else if (element == "Annotations") {
+        member.annotations = ReadAnnotations(child);
       } else {
         throw Error(child,
-                    "unknown element; a CalculatedMember holds Formula and "
-                    "CalculatedMemberProperty elements.");
+                    "unknown element; a CalculatedMember holds Formula, "
+                    "CalculatedMemberProperty and Annotations elements.");
       }
     }
     if (member.formula.find_first_not_of(" \t\r\n") == std::string::npos)
@@ -385,9 +710,31 @@ class Reader {
     return member;
   }
 
+  SchemaNamedSet ReadNamedSet(const pugi::xml_node node) const {
+    Attributes(node, {"name", "caption", "description", "formula"});
+    SchemaNamedSet set{Required(node, "name"), node.attribute("caption").value(),
+                       node.attribute("formula").value(), Line(node)};
+    for (const pugi::xml_node child : Elements(node)) {
+      const std::string element = child.name();
+      if (element == "Formula") {
+        Attributes(child, {});
+        if (!set.formula.empty())
+          throw Error(child, "the formula is given twice.");
+        set.formula = child.text().get();
+      } else if (element != "Annotations") {
+        throw Error(child, "unknown element; a NamedSet holds a Formula element.");
+      }
+    }
+    set.formula = Trimmed(set.formula);
+    if (set.formula.empty())
+      throw Error(node, "the named set has no formula.");
+    return set;
+  }
+
   const std::string& text_;
   std::string source_;
   std::vector<ptrdiff_t> newlines_;
+  mutable std::vector<std::string> notes_;
 };
 
 }  // namespace

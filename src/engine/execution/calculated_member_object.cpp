@@ -15,7 +15,7 @@ std::shared_ptr<adomd::Properties> CalculatedMemberObject::GetProperties() const
   PropertyList list;
   list.Add("MEMBER_NAME", names_.name)
       .Add("MEMBER_UNIQUE_NAME", names_.unique_name)
-      .Add("MEMBER_CAPTION", names_.name)
+      .Add("MEMBER_CAPTION", names_.caption)
       .Add("LEVEL_NUMBER", names_.level_depth)
       .Add("LEVEL_UNIQUE_NAME", names_.level_name)
       .Add("HIERARCHY_UNIQUE_NAME", names_.hierarchy_name)

@@ -96,11 +96,14 @@ QueryValue ExpressionEvaluator::EvaluateIdentifier(const mdx::Identifier& identi
 TupleSet ExpressionEvaluator::NamedSetValue(NamedSet& set) {
   if (set.value)
     return *set.value;
+  if (!set.expression)
+    throw EvaluationError(set.formula_error);
   if (set.evaluating)
     throw EvaluationError("The set [" + set.name + "] is defined by itself.");
   set.evaluating = true;
   try {
-    set.value = EvaluateSet(*set.expression, slicer_context_, ("The set [" + set.name + "]").c_str());
+    set.value =
+        EvaluateSet(*set.expression, slicer_context_, ("The set [" + set.name + "]").c_str());
   } catch (...) {
     set.evaluating = false;
     throw;
@@ -269,8 +272,8 @@ TupleSet ExpressionEvaluator::EvaluateSet(const mdx::Expression& expression,
   return ToSet(Evaluate(expression, coordinate), coordinate, place);
 }
 
-Tuple ExpressionEvaluator::EvaluateTuple(const mdx::Expression& expression,
-                                         const Tuple& coordinate, const char* place) {
+Tuple ExpressionEvaluator::EvaluateTuple(const mdx::Expression& expression, const Tuple& coordinate,
+                                         const char* place) {
   return ToTuple(Evaluate(expression, coordinate), coordinate, place);
 }
 
@@ -335,8 +338,12 @@ std::string ExpressionEvaluator::NameOf(const QueryMember& member) const {
 }
 
 std::string ExpressionEvaluator::CaptionOf(const QueryMember& member) const {
-  if (member.IsCalculated() || member.IsNull() || member.hierarchy == QueryHierarchies::kMeasures)
+  if (member.IsCalculated() && member.calculated->cube_measure >= 0)
+    return scope_.Cube().Measures()[static_cast<size_t>(member.calculated->cube_measure)].caption;
+  if (member.IsCalculated() || member.IsNull())
     return NameOf(member);
+  if (member.hierarchy == QueryHierarchies::kMeasures)
+    return scope_.Cube().Measures()[static_cast<size_t>(member.id)].caption;
   return scope_.Hierarchies().Data(member.hierarchy).Member(member.id).caption;
 }
 

@@ -63,6 +63,10 @@ class ExpressionEvaluator {
   // "[Store].[USA].[CA]", "[Measures].[Profit]" for positions and messages.
   std::string UniqueNameOf(const QueryMember& member) const;
   std::string NameOf(const QueryMember& member) const;
+  // The value of a member property of the member's level (matched without regard to case), or
+  // nothing when its level has no such property.
+  std::optional<std::string> MemberPropertyOf(const QueryMember& member,
+                                              std::string_view name) const;
   std::string CaptionOf(const QueryMember& member) const;
   int DepthOf(const QueryMember& member) const;
 
@@ -90,8 +94,7 @@ class ExpressionEvaluator {
                                  const Tuple& coordinate);
   // Aggregate(set): a set of plain members of one hierarchy becomes a filter of keys, so
   // that every measure (a distinct count too) aggregates its own way.
-  Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression,
-                   const Tuple& coordinate);
+  Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression, const Tuple& coordinate);
   TupleSet NamedSetValue(NamedSet& set);
   // A stored measure at a coordinate under a compound slicer: aggregated over the fact rows
   // of the union of its tuples (compound_slicer.cpp).

@@ -36,6 +36,21 @@ LevelValue ExpressionEvaluator::ToLevel(const QueryValue& value, const Tuple& co
                         ".");
 }
 
+std::optional<std::string> ExpressionEvaluator::MemberPropertyOf(const QueryMember& member,
+                                                                 std::string_view name) const {
+  if (member.IsNull() || member.IsCalculated() || member.hierarchy == QueryHierarchies::kMeasures)
+    return std::nullopt;
+  const HierarchyData& data = scope_.Hierarchies().Data(member.hierarchy);
+  const LevelData& level = data.Level(data.Depth(member.id));
+  const auto& properties = level.Properties();
+  for (size_t p = 0; p < properties.size(); ++p)
+    if (mdx::SameName(properties[p].name, name)) {
+      const auto& values = data.Member(member.id).properties;
+      return p < values.size() ? values[p] : std::string();
+    }
+  return std::nullopt;
+}
+
 std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::FunctionCall& call,
                                                               const Tuple& coordinate) {
   const auto& args = call.arguments;
@@ -83,9 +98,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
       const HierarchyData& data = hierarchies.Data(member.hierarchy);
       const MemberId parent = data.Parent(member.id);
       const auto siblings = parent == kNoMember ? data.TopMembers() : data.Children(parent);
-      return member_of(member.hierarchy, call.Id() == FunctionId::kFirstSibling
-                                             ? siblings.front()
-                                             : siblings.back());
+      return member_of(member.hierarchy,
+                       call.Id() == FunctionId::kFirstSibling ? siblings.front() : siblings.back());
     }
     case FunctionId::kPrevMember:
     case FunctionId::kNextMember:
@@ -115,8 +129,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         depth = level->depth;
       } else {
         const int64_t distance = WholeNumber(NumberOf(ToScalar(target, coordinate), place), place);
-        depth = static_cast<int>(std::clamp<int64_t>(data.Depth(member.id) - distance, -1,
-                                                     data.LevelCount()));
+        depth = static_cast<int>(
+            std::clamp<int64_t>(data.Depth(member.id) - distance, -1, data.LevelCount()));
       }
       return member_of(member.hierarchy, data.Ancestor(member.id, depth));
     }
@@ -223,7 +237,10 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
     }
     case FunctionId::kProperties: {
       const QueryMember member = member_argument(0);
-      std::string property = TextOf(EvaluateScalar(*args[1], coordinate));
+      const std::string written = TextOf(EvaluateScalar(*args[1], coordinate));
+      if (const auto value = MemberPropertyOf(member, written))
+        return Scalar::String(*value);
+      std::string property = written;
       for (char& c : property)
         if (c >= 'a' && c <= 'z')
           c = static_cast<char>(c - 'a' + 'A');
@@ -241,8 +258,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         return Scalar::String(plain(member)
                                   ? hierarchies.Data(member.hierarchy).Member(member.id).key
                                   : NameOf(member));
-      throw EvaluationError("The member " + UniqueNameOf(member) + " has no property " +
-                            property + ".");
+      throw EvaluationError("The member " + UniqueNameOf(member) + " has no property \"" + written +
+                            "\".");
     }
     default:
       return std::nullopt;

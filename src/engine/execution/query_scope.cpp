@@ -5,8 +5,8 @@
 #include "engine/execution/evaluation_error.h"
 #include "engine/mdx/parser.h"
 #include "engine/mdx/same_name.h"
-#include "engine/objects/engine_object_ref.h"
 #include "engine/model/mdx_name.h"
+#include "engine/objects/engine_object_ref.h"
 
 namespace engine {
 
@@ -80,6 +80,7 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
     member.unique_name = measures[i].unique_name;
     member.format_string = measures[i].format_string;
     member.has_format_string = !member.format_string.empty();
+    member.solve_order = measures[i].solve_order;
     member.cube_measure = static_cast<int>(i);
     member.definition_order = static_cast<int>(calculated_.size());
     try {
@@ -90,6 +91,18 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
           "The formula of " + member.unique_name + " cannot be read: " + error.what();
     }
     calculated_.push_back(std::move(member));
+  }
+  for (const auto& cube_set : cube_->NamedSets()) {
+    NamedSet set;
+    set.name = cube_set.name;
+    try {
+      cube_formulas_.push_back(mdx::ParseExpression(cube_set.expression));
+      set.expression = cube_formulas_.back().get();
+    } catch (const adomd::ProviderError& error) {
+      set.formula_error =
+          "The formula of the set " + QuoteName(set.name) + " cannot be read: " + error.what();
+    }
+    sets_.push_back(std::move(set));
   }
 }
 
@@ -183,9 +196,10 @@ std::vector<const CalculatedMember*> QueryScope::CalculatedOf(int hierarchy) con
 }
 
 NamedSet* QueryScope::FindSet(std::string_view name) {
-  for (auto& set : sets_)
-    if (mdx::SameName(set.name, name))
-      return &set;
+  // The statement's own sets come later and hide the cube's.
+  for (auto it = sets_.rbegin(); it != sets_.rend(); ++it)
+    if (mdx::SameName(it->name, name))
+      return &*it;
   return nullptr;
 }
 
@@ -208,6 +222,8 @@ QueryMember QueryScope::Measure(int index) const {
 
 QueryMember QueryScope::DefaultMeasure() const {
   const auto& measures = cube_->Measures();
+  if (cube_->DefaultMeasure() != 0)
+    return Measure(cube_->DefaultMeasure());
   for (size_t i = 0; i < measures.size(); ++i)
     if (!measures[i].calculated)
       return Measure(static_cast<int>(i));

@@ -15,11 +15,12 @@
 
 namespace engine {
 
-// A named set of the WITH clause. It is evaluated once, at its first use, in the context of
-// the slicer.
+// A named set of the cube or of the WITH clause. It is evaluated once, at its first use, in
+// the context of the slicer.
 struct NamedSet {
   std::string name;
   const mdx::Expression* expression = nullptr;
+  std::string formula_error;  // a cube's set whose formula does not parse: why
   std::optional<TupleSet> value;
   bool evaluating = false;
 };

@@ -57,11 +57,12 @@ TupleSet ExpressionEvaluator::AddCalculatedMembers(TupleSet set) const {
   for (const Tuple& tuple : set)
     for (const QueryMember& member : tuple)
       for (const CalculatedMember* calculated : scope_.CalculatedOf(member.hierarchy))
-        if (calculated->depth == DepthOf(member)) {
-          Tuple candidate{QueryMember{member.hierarchy, calculated->cube_measure >= 0
-                                                            ? calculated->cube_measure
-                                                            : kNoMember,
-                                      calculated}};
+        if (calculated->depth == DepthOf(member) &&
+            (calculated->cube_measure < 0 ||
+             scope_.Cube().Measures()[static_cast<size_t>(calculated->cube_measure)].visible)) {
+          Tuple candidate{QueryMember{
+              member.hierarchy,
+              calculated->cube_measure >= 0 ? calculated->cube_measure : kNoMember, calculated}};
           if (std::find(set.begin(), set.end(), candidate) == set.end() &&
               std::find(added.begin(), added.end(), candidate) == added.end())
             added.push_back(std::move(candidate));
@@ -194,7 +195,7 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
         hierarchy = level->hierarchy;
         if (hierarchy == QueryHierarchies::kMeasures) {
           for (size_t m = 0; m < scope_.Cube().Measures().size(); ++m)
-            if (!scope_.Cube().Measures()[m].calculated)
+            if (!scope_.Cube().Measures()[m].calculated && scope_.Cube().Measures()[m].visible)
               set.push_back({scope_.Measure(static_cast<int>(m))});
         } else {
           set = MembersAsSet(hierarchy, hierarchies.Data(hierarchy).LevelMembers(level->depth));
@@ -202,15 +203,15 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
       } else {
         hierarchy = HierarchyOf(object, coordinate, place);
         if (std::holds_alternative<QueryMember>(object))
-          throw EvaluationError(place_text + " needs a level, a hierarchy or a dimension, but "
+          throw EvaluationError(place_text +
+                                " needs a level, a hierarchy or a dimension, but "
                                 "was given a member.");
         if (hierarchy == QueryHierarchies::kMeasures) {
           for (size_t m = 0; m < scope_.Cube().Measures().size(); ++m)
-            if (!scope_.Cube().Measures()[m].calculated)
+            if (!scope_.Cube().Measures()[m].calculated && scope_.Cube().Measures()[m].visible)
               set.push_back({scope_.Measure(static_cast<int>(m))});
         } else {
-          std::vector<MemberId> all(
-              static_cast<size_t>(hierarchies.Data(hierarchy).MemberCount()));
+          std::vector<MemberId> all(static_cast<size_t>(hierarchies.Data(hierarchy).MemberCount()));
           std::iota(all.begin(), all.end(), 0);
           set = MembersAsSet(hierarchy, all);
         }
@@ -222,8 +223,7 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
       if (member.IsNull() || member.IsCalculated() ||
           member.hierarchy == QueryHierarchies::kMeasures)
         return TupleSet{};
-      return MembersAsSet(member.hierarchy,
-                          hierarchies.Data(member.hierarchy).Children(member.id));
+      return MembersAsSet(member.hierarchy, hierarchies.Data(member.hierarchy).Children(member.id));
     }
     case FunctionId::kSiblings: {
       const QueryMember member = EvaluateMember(*args[0], coordinate, place);
@@ -258,7 +258,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
               throw EvaluationError(place_text + " needs a level of the member's hierarchy.");
             target = l->depth;
           } else {
-            const int64_t distance = WholeNumber(NumberOf(ToScalar(level, coordinate), place), place);
+            const int64_t distance =
+                WholeNumber(NumberOf(ToScalar(level, coordinate), place), place);
             target = static_cast<int>(std::clamp<int64_t>(own + distance, -1, data.LevelCount()));
           }
         } else {
@@ -271,10 +272,10 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
         for (int d = own; d <= last; ++d) {
           const bool keep =
               (d == target && (flag == "SELF" || flag.starts_with("SELF_"))) ||
-              (d < target && (flag == "BEFORE" || flag == "SELF_AND_BEFORE" ||
-                              flag == "SELF_BEFORE_AFTER")) ||
-              (d > target && (flag == "AFTER" || flag == "SELF_AND_AFTER" ||
-                              flag == "SELF_BEFORE_AFTER")) ||
+              (d < target &&
+               (flag == "BEFORE" || flag == "SELF_AND_BEFORE" || flag == "SELF_BEFORE_AFTER")) ||
+              (d > target &&
+               (flag == "AFTER" || flag == "SELF_AND_AFTER" || flag == "SELF_BEFORE_AFTER")) ||
               (flag == "LEAVES" && d == std::min(target, last));
           if (keep)
             depths.push_back(d);
@@ -342,8 +343,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
     case FunctionId::kHead:
     case FunctionId::kTail: {
       TupleSet set = set_argument(0);
-      const auto n = static_cast<size_t>(std::min<int64_t>(
-          count_argument(1, 1), static_cast<int64_t>(set.size())));
+      const auto n = static_cast<size_t>(
+          std::min<int64_t>(count_argument(1, 1), static_cast<int64_t>(set.size())));
       if (call.Id() == FunctionId::kHead)
         return TupleSet(set.begin(), set.begin() + static_cast<long>(n));
       return TupleSet(set.end() - static_cast<long>(n), set.end());
@@ -353,7 +354,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
     case FunctionId::kOrder: {
       TupleSet set = set_argument(0);
       const bool order = call.Id() == FunctionId::kOrder;
-      const mdx::Expression* key = order ? args[1].get() : (args.size() > 2 ? args[2].get() : nullptr);
+      const mdx::Expression* key =
+          order ? args[1].get() : (args.size() > 2 ? args[2].get() : nullptr);
       bool descending = call.Id() == FunctionId::kTopCount;
       if (order) {
         const std::string flag = args.size() > 2 ? flag_argument(2) : "ASC";

@@ -260,9 +260,20 @@ class Parser {
       axis.non_empty = true;
     }
     axis.set = ParseExpr();
+    if (AcceptWord("DIMENSION"))
+      ExpectWord("PROPERTIES");
+    else if (!AcceptWord("PROPERTIES"))
+      return FinishAxis(axis);
+    do
+      axis.properties.push_back(ParseName("a property name"));
+    while (Accept(TokenKind::kComma));
+    return FinishAxis(axis);
+  }
+
+  AxisSpecification FinishAxis(AxisSpecification& axis) {
     ExpectWord("ON");
     axis.ordinal = ParseAxisOrdinal();
-    return axis;
+    return std::move(axis);
   }
 
   int ParseAxisOrdinal() {

@@ -151,7 +151,10 @@ std::string Select(const SelectStatement& select) {
     result += i == 0 ? " " : ", ";
     if (axis.non_empty)
       result += "NON EMPTY ";
-    result += ToMdx(*axis.set) + " ON " + AxisName(axis.ordinal);
+    result += ToMdx(*axis.set);
+    for (size_t p = 0; p < axis.properties.size(); ++p)
+      result += (p == 0 ? " DIMENSION PROPERTIES " : ", ") + axis.properties[p].UniqueName();
+    result += " ON " + AxisName(axis.ordinal);
   }
   result += " FROM " + Bracketed(select.cube_name);
   if (select.slicer)

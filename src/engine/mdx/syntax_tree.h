@@ -138,11 +138,14 @@ struct WithDefinition {
   const CalculationProperty* FindProperty(std::string_view property_name) const;
 };
 
-// One axis of a SELECT: [NON EMPTY] set ON COLUMNS.
+// One axis of a SELECT: [NON EMPTY] set [DIMENSION PROPERTIES p, ...] ON COLUMNS.
 struct AxisSpecification {
   int ordinal = 0;  // 0 COLUMNS, 1 ROWS, 2 PAGES, 3 SECTIONS, 4 CHAPTERS, n AXIS(n)
   bool non_empty = false;
   ExpressionPtr set;
+  // The member properties the axis's members carry: [Store].[Store Name].[Store Type],
+  // MEMBER_CAPTION, ...
+  std::vector<Identifier> properties;
   SourcePosition position;
 };
 

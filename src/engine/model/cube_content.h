@@ -41,17 +41,33 @@ struct MemberRow {
   std::string name;             // the name in unique names
   std::string caption;          // the text shown
   std::string key;              // the source key value as text
+  // The values of the level's member properties, in the level's order of them; empty when
+  // the level has none.
+  std::vector<std::string> properties;
+};
+
+// A member property that every member of a level has ("Store Type" of a store).
+struct PropertyContent {
+  std::string name;
+  std::string caption;
+  std::string type = "String";  // "String", "Numeric", "Integer", "Boolean", "Date", ...
 };
 
 struct LevelContent {
   std::string name;  // "(All)" for the all level
   int level_type = kLevelRegular;
   bool unique_members = false;
+  std::string caption;  // empty: the name
+  std::vector<PropertyContent> properties;
 };
 
 struct HierarchyContent {
   std::string name;
+  std::string caption;  // empty: the name
   std::string display_folder;
+  // The member a query takes when it names none of the hierarchy; kNoMember: the all member,
+  // else the first top member.
+  MemberId default_member = kNoMember;
   bool has_all = true;
   std::string all_member_name;       // used when has_all
   std::vector<LevelContent> levels;  // the all level first when has_all
@@ -62,6 +78,7 @@ struct HierarchyContent {
 
 struct DimensionContent {
   std::string name;
+  std::string caption;  // empty: the name
   int dimension_type = kDimensionOther;
   int default_hierarchy = 0;  // index into hierarchies
   // Fact rows carry one key per dimension, 0 .. key_count - 1; each key stands for one
@@ -79,15 +96,36 @@ struct MeasureContent {
   int column = -1;                          // stored measures: index into FactTable::numbers
   std::string expression;                   // calculated measures: the MDX formula
   std::string format_string;
+  std::string caption;  // empty: the name
+  bool visible = true;  // hidden measures are left out of listings, yet usable by name
+  int solve_order = 0;  // calculated measures: which of two formulas applies last
+};
+
+// A set the cube defines by name, for use in statements as [Name].
+struct NamedSetContent {
+  std::string name;
+  std::string caption;  // empty: the name
+  std::string expression;
+};
+
+// A name-value pair a schema attached to the cube or one of its parts, kept as written.
+struct AnnotationContent {
+  std::string element;  // "" for the cube, else the unique name of the dimension, measure...
+  std::string name;
+  std::string value;
 };
 
 struct CubeContent {
   std::string name;
+  std::string caption;  // empty: the name
   std::string description;
+  std::string default_measure;   // empty: the first measure
   std::string last_data_update;  // "YYYY-MM-DD HH:MM:SS", UTC
   bool drillthrough_enabled = true;
   std::vector<DimensionContent> dimensions;  // without the measures
   std::vector<MeasureContent> measures;      // in the order of the measures' members
+  std::vector<NamedSetContent> named_sets;
+  std::vector<AnnotationContent> annotations;
   FactTable facts;
 };
 

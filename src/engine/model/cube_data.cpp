@@ -58,7 +58,10 @@ uint64_t CodeSpace(const NumberColumn& column, const std::string& what) {
 
 CubeData::CubeData(CubeContent content)
     : name_(std::move(content.name)),
+      caption_(std::move(content.caption)),
       description_(std::move(content.description)),
+      named_sets_(std::move(content.named_sets)),
+      annotations_(std::move(content.annotations)),
       last_data_update_(std::move(content.last_data_update)),
       drillthrough_enabled_(content.drillthrough_enabled),
       facts_(std::move(content.facts)) {
@@ -109,6 +112,9 @@ CubeData::CubeData(CubeContent content)
     info.column = measure.calculated ? -1 : measure.column;
     info.expression = std::move(measure.expression);
     info.format_string = std::move(measure.format_string);
+    info.caption = measure.caption.empty() ? info.name : std::move(measure.caption);
+    info.visible = measure.visible;
+    info.solve_order = measure.solve_order;
     if (info.name.empty())
       throw std::invalid_argument(cube + "a measure has no name.");
     if (FindMeasure(info.name) >= 0)
@@ -132,6 +138,27 @@ CubeData::CubeData(CubeContent content)
   for (bool used : column_used)
     if (!used)
       throw std::invalid_argument(cube + "a measure column belongs to no measure.");
+  if (!content.default_measure.empty()) {
+    default_measure_ = FindMeasure(content.default_measure);
+    if (default_measure_ < 0)
+      throw std::invalid_argument(cube + "the default measure \"" + content.default_measure +
+                                  "\" is not one of its measures.");
+  }
+  for (size_t i = 0; i < named_sets_.size(); ++i) {
+    if (named_sets_[i].expression.find_first_not_of(" \t\r\n") == std::string::npos)
+      throw std::invalid_argument(cube + "named set \"" + named_sets_[i].name +
+                                  "\" has no expression.");
+    if (FindNamedSet(named_sets_[i].name) != &named_sets_[i])
+      throw std::invalid_argument(cube + "two named sets are named \"" + named_sets_[i].name +
+                                  "\".");
+  }
+}
+
+const NamedSetContent* CubeData::FindNamedSet(std::string_view name) const {
+  for (const auto& set : named_sets_)
+    if (set.name == name)
+      return &set;
+  return nullptr;
 }
 
 int CubeData::FindDimension(std::string_view name) const {
@@ -201,12 +228,18 @@ std::optional<MemberRef> CubeData::FindMember(std::string_view unique_name) cons
 CubeContent CubeData::Content() const {
   CubeContent content;
   content.name = name_;
+  content.caption = caption_;
   content.description = description_;
+  if (!measures_.empty() && default_measure_ != 0)
+    content.default_measure = measures_[static_cast<size_t>(default_measure_)].name;
+  content.named_sets = named_sets_;
+  content.annotations = annotations_;
   content.last_data_update = last_data_update_;
   content.drillthrough_enabled = drillthrough_enabled_;
   for (const auto& dimension : dimensions_) {
     DimensionContent& d = content.dimensions.emplace_back();
     d.name = dimension.Name();
+    d.caption = dimension.OwnCaption();
     d.dimension_type = dimension.DimensionType();
     d.default_hierarchy = dimension.DefaultHierarchy();
     d.key_count = dimension.KeyCount();
@@ -214,9 +247,10 @@ CubeContent CubeData::Content() const {
       d.hierarchies.push_back(hierarchy.Content());
   }
   for (const auto& measure : measures_)
-    content.measures.push_back(MeasureContent{measure.name, measure.calculated, measure.aggregator,
-                                              measure.column, measure.expression,
-                                              measure.format_string});
+    content.measures.push_back(MeasureContent{
+        measure.name, measure.calculated, measure.aggregator, measure.column, measure.expression,
+        measure.format_string, measure.caption == measure.name ? "" : measure.caption,
+        measure.visible, measure.solve_order});
   content.facts = facts_;
   return content;
 }

@@ -23,6 +23,9 @@ struct MeasureInfo {
   uint64_t code_space = 0;
   std::string expression;
   std::string format_string;
+  std::string caption;  // the name unless the schema gave another
+  bool visible = true;
+  int solve_order = 0;
 };
 
 // Where a member lives: a dimension of the cube, one of its hierarchies, a member of it.
@@ -56,7 +59,17 @@ class CubeData {
   explicit CubeData(CubeContent content);
 
   const std::string& Name() const { return name_; }
+  // The name unless the schema gave another.
+  const std::string& Caption() const { return caption_.empty() ? name_ : caption_; }
+  // The caption the schema gave, or empty.
+  const std::string& OwnCaption() const { return caption_; }
   const std::string& Description() const { return description_; }
+  // The measure a query takes when it names none: the schema's, else the first.
+  int DefaultMeasure() const { return default_measure_; }
+  const std::vector<NamedSetContent>& NamedSets() const { return named_sets_; }
+  // The named set of that name, or nullptr.
+  const NamedSetContent* FindNamedSet(std::string_view name) const;
+  const std::vector<AnnotationContent>& Annotations() const { return annotations_; }
   const std::string& LastDataUpdate() const { return last_data_update_; }
   bool DrillthroughEnabled() const { return drillthrough_enabled_; }
 
@@ -99,7 +112,11 @@ class CubeData {
       std::string_view unique_name) const;
 
   std::string name_;
+  std::string caption_;
   std::string description_;
+  int default_measure_ = 0;
+  std::vector<NamedSetContent> named_sets_;
+  std::vector<AnnotationContent> annotations_;
   std::string last_data_update_;
   bool drillthrough_enabled_;
   std::vector<DimensionData> dimensions_;

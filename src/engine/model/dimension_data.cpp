@@ -9,6 +9,7 @@ namespace engine {
 DimensionData::DimensionData(DimensionContent content)
     : name_(std::move(content.name)),
       unique_name_(QuoteName(name_)),
+      caption_(std::move(content.caption)),
       dimension_type_(content.dimension_type),
       key_count_(content.key_count),
       default_hierarchy_(content.default_hierarchy) {

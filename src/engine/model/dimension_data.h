@@ -19,6 +19,10 @@ class DimensionData {
   const std::string& Name() const { return name_; }
   // "[Store]".
   const std::string& UniqueName() const { return unique_name_; }
+  // The name unless the schema gave another.
+  const std::string& Caption() const { return caption_.empty() ? name_ : caption_; }
+  // The caption the schema gave, or empty.
+  const std::string& OwnCaption() const { return caption_; }
   int DimensionType() const { return dimension_type_; }
   uint32_t KeyCount() const { return key_count_; }
   int DefaultHierarchy() const { return default_hierarchy_; }
@@ -32,6 +36,7 @@ class DimensionData {
  private:
   std::string name_;
   std::string unique_name_;
+  std::string caption_;
   int dimension_type_;
   uint32_t key_count_;
   int default_hierarchy_;

@@ -70,6 +70,8 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
       path[static_cast<size_t>(deeper)] = kNoMember;
 
     LevelData& level = levels_[static_cast<size_t>(row.depth)];
+    if (!row.properties.empty() && row.properties.size() != level.content_.properties.size())
+      Fault(un, "member " + std::to_string(i) + " does not have its level's properties.");
     index_in_level_[i] = static_cast<int32_t>(level.members_.size());
     level.members_.push_back(id);
     if (row.parent != kNoMember) {
@@ -92,6 +94,9 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
   for (MemberId m : open)
     subtree_end_[static_cast<size_t>(m)] = static_cast<MemberId>(member_count);
 
+  if (content_.default_member != kNoMember &&
+      (content_.default_member < 0 || static_cast<size_t>(content_.default_member) >= member_count))
+    Fault(un, "its default member is not one of its members.");
   if (content_.leaf_of_key.size() != key_count)
     Fault(un, "it maps " + std::to_string(content_.leaf_of_key.size()) +
                   " dimension keys; the dimension has " + std::to_string(key_count) + ".");
@@ -109,7 +114,16 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
   }
 }
 
+int LevelData::FindProperty(std::string_view name) const {
+  for (size_t i = 0; i < content_.properties.size(); ++i)
+    if (content_.properties[i].name == name)
+      return static_cast<int>(i);
+  return -1;
+}
+
 MemberId HierarchyData::DefaultMember() const {
+  if (content_.default_member != kNoMember)
+    return content_.default_member;
   const auto top = TopMembers();
   return top.empty() ? kNoMember : top.front();
 }

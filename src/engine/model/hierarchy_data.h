@@ -20,7 +20,15 @@ class LevelData {
   // "[Store].[Store State]", or "[Time].[Weekly].[Week]" in a dimension of several
   // hierarchies.
   const std::string& UniqueName() const { return unique_name_; }
+  // The name unless the schema gave another.
+  const std::string& Caption() const {
+    return content_.caption.empty() ? content_.name : content_.caption;
+  }
   int Depth() const { return depth_; }
+  // The member properties of the level's members.
+  const std::vector<PropertyContent>& Properties() const { return content_.properties; }
+  // The property of that name, or -1.
+  int FindProperty(std::string_view name) const;
   int LevelType() const { return content_.level_type; }
   bool UniqueMembers() const { return content_.unique_members; }
   bool IsAll() const { return content_.level_type == kLevelAll; }
@@ -51,11 +59,16 @@ class HierarchyData {
   const std::string& Name() const { return content_.name; }
   // "[Store]", or "[Time].[Calendar]" in a dimension of several hierarchies.
   const std::string& UniqueName() const { return unique_name_; }
+  // The name unless the schema gave another.
+  const std::string& Caption() const {
+    return content_.caption.empty() ? content_.name : content_.caption;
+  }
   const std::string& DisplayFolder() const { return content_.display_folder; }
   bool HasAll() const { return content_.has_all; }
   // The all member, or kNoMember without an all level.
   MemberId AllMember() const { return content_.has_all ? 0 : kNoMember; }
-  // The all member, or the first top member; kNoMember for a hierarchy without members.
+  // The schema's default member, else the all member, else the first top member; kNoMember
+  // for a hierarchy without members.
   MemberId DefaultMember() const;
   const HierarchyContent& Content() const { return content_; }
 

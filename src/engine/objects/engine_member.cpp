@@ -45,7 +45,7 @@ std::string EngineMember::UniqueName() const {
 }
 
 std::string EngineMember::Caption() const {
-  return ref_.IsMeasures() ? Measure().name : ref_.Hierarchy().Member(member_).caption;
+  return ref_.IsMeasures() ? Measure().caption : ref_.Hierarchy().Member(member_).caption;
 }
 
 int EngineMember::LevelDepth() const {
@@ -98,12 +98,19 @@ std::shared_ptr<adomd::Properties> EngineMember::GetProperties() const {
            row.parent == kNoMember ? std::string() : hierarchy.MemberUniqueName(row.parent))
       .Add("PARENT_LEVEL", row.parent == kNoMember ? 0 : hierarchy.Depth(row.parent))
       .Add("PARENT_COUNT", row.parent == kNoMember ? 0 : 1);
+  // The member properties the schema gave the member's level.
+  const auto& properties = hierarchy.Level(row.depth).Properties();
+  for (size_t p = 0; p < properties.size() && p < row.properties.size(); ++p)
+    list.Add(properties[p].name, row.properties[p]);
   return list.Collection();
 }
 
-EngineMembers::EngineMembers(EngineObjectRef ref)
-    : ref_(std::move(ref)), owned_(ref_.cube->Measures().size()) {
-  std::iota(owned_.begin(), owned_.end(), 0);
+// Hidden measures stay usable by name but are not listed.
+EngineMembers::EngineMembers(EngineObjectRef ref) : ref_(std::move(ref)) {
+  const auto& measures = ref_.cube->Measures();
+  for (size_t m = 0; m < measures.size(); ++m)
+    if (measures[m].visible)
+      owned_.push_back(static_cast<MemberId>(m));
   ids_ = owned_;
 }
 

@@ -40,13 +40,13 @@ struct Segment {
 
 class Reader {
  public:
-  explicit Reader(SqliteDatabase& db) : db_(db) {}
+  Reader(SqliteDatabase& db, int version) : db_(db), version_(version) {}
 
   std::vector<std::shared_ptr<const CubeData>> ReadCubes() {
     std::vector<std::shared_ptr<const CubeData>> cubes;
     SqliteStatement cube = db_.Prepare(
-        "SELECT cube_id, name, description, last_data_update, drillthrough_enabled, fact_count "
-        "FROM cube ORDER BY cube_id");
+        "SELECT cube_id, name, description, last_data_update, drillthrough_enabled, fact_count, " +
+        Since2("caption, default_measure", "'', ''") + " FROM cube ORDER BY cube_id");
     while (cube.Step()) {
       CubeContent content;
       const int64_t id = cube.Int(0);
@@ -58,8 +58,15 @@ class Reader {
       if (fact_count < 0)
         throw Damage("a cube has a negative number of facts");
       content.facts.row_count = static_cast<size_t>(fact_count);
+      content.caption = cube.Text(6);
+      content.default_measure = cube.Text(7);
       ReadDimensions(id, content);
       ReadMeasures(id, content);
+      if (version_ >= 2) {
+        ReadProperties(id, content);
+        ReadNamedSets(id, content);
+        ReadAnnotations(id, content);
+      }
       ReadFacts(id, content);
       cubes.push_back(std::make_shared<const CubeData>(std::move(content)));
     }
@@ -69,6 +76,64 @@ class Reader {
   }
 
  private:
+  // The columns a version 2 file has, or what a version 1 file reads as instead.
+  std::string Since2(const std::string& columns, const std::string& defaults) const {
+    return version_ >= 2 ? columns : defaults;
+  }
+
+  void ReadProperties(int64_t cube_id, CubeContent& content) {
+    SqliteStatement property = db_.Prepare(
+        "SELECT dimension_id, hierarchy_id, depth, property_id, name, caption, type "
+        "FROM level_property WHERE cube_id = ?1 "
+        "ORDER BY dimension_id, hierarchy_id, depth, property_id");
+    property.Bind(1, cube_id);
+    while (property.Step()) {
+      auto& h = Hierarchy(content, property.Int(0), property.Int(1), false);
+      const int64_t depth = property.Int(2);
+      if (depth < 0 || depth >= static_cast<int64_t>(h.levels.size()))
+        throw Damage("a member property belongs to no level");
+      auto& properties = h.levels[static_cast<size_t>(depth)].properties;
+      CheckSequence(property.Int(3), properties.size(), "member properties");
+      properties.push_back(PropertyContent{property.Text(4), property.Text(5), property.Text(6)});
+    }
+    SqliteStatement value = db_.Prepare(
+        "SELECT dimension_id, hierarchy_id, member_id, property_id, value FROM member_property "
+        "WHERE cube_id = ?1 ORDER BY dimension_id, hierarchy_id, member_id, property_id");
+    value.Bind(1, cube_id);
+    while (value.Step()) {
+      auto& h = Hierarchy(content, value.Int(0), value.Int(1), false);
+      const int64_t member = value.Int(2);
+      if (member < 0 || member >= static_cast<int64_t>(h.members.size()))
+        throw Damage("a member property value belongs to no member");
+      auto& values = h.members[static_cast<size_t>(member)].properties;
+      CheckSequence(value.Int(3), values.size(), "member property values");
+      values.push_back(value.Text(4));
+    }
+  }
+
+  void ReadNamedSets(int64_t cube_id, CubeContent& content) {
+    SqliteStatement set = db_.Prepare(
+        "SELECT set_id, name, caption, expression FROM named_set WHERE cube_id = ?1 "
+        "ORDER BY set_id");
+    set.Bind(1, cube_id);
+    while (set.Step()) {
+      CheckSequence(set.Int(0), content.named_sets.size(), "named sets");
+      content.named_sets.push_back(NamedSetContent{set.Text(1), set.Text(2), set.Text(3)});
+    }
+  }
+
+  void ReadAnnotations(int64_t cube_id, CubeContent& content) {
+    SqliteStatement annotation = db_.Prepare(
+        "SELECT annotation_id, element, name, value FROM annotation WHERE cube_id = ?1 "
+        "ORDER BY annotation_id");
+    annotation.Bind(1, cube_id);
+    while (annotation.Step()) {
+      CheckSequence(annotation.Int(0), content.annotations.size(), "annotations");
+      content.annotations.push_back(
+          AnnotationContent{annotation.Text(1), annotation.Text(2), annotation.Text(3)});
+    }
+  }
+
   static void CheckSequence(int64_t id, size_t expected, const char* what) {
     if (id != static_cast<int64_t>(expected))
       throw Damage(std::string("the ") + what + " are not numbered in sequence");
@@ -76,8 +141,8 @@ class Reader {
 
   void ReadDimensions(int64_t cube_id, CubeContent& content) {
     SqliteStatement dimension = db_.Prepare(
-        "SELECT dimension_id, name, dimension_type, default_hierarchy, key_count FROM dimension "
-        "WHERE cube_id = ?1 ORDER BY dimension_id");
+        "SELECT dimension_id, name, dimension_type, default_hierarchy, key_count, " +
+        Since2("caption", "''") + " FROM dimension WHERE cube_id = ?1 ORDER BY dimension_id");
     dimension.Bind(1, cube_id);
     while (dimension.Step()) {
       CheckSequence(dimension.Int(0), content.dimensions.size(), "dimensions");
@@ -89,12 +154,14 @@ class Reader {
       if (key_count < 0 || key_count > UINT32_MAX)
         throw Damage("a dimension's key count is wrong");
       d.key_count = static_cast<uint32_t>(key_count);
+      d.caption = dimension.Text(5);
     }
 
     SqliteStatement hierarchy = db_.Prepare(
         "SELECT dimension_id, hierarchy_id, name, display_folder, has_all, all_member_name, "
-        "leaf_of_key, checksum FROM hierarchy WHERE cube_id = ?1 "
-        "ORDER BY dimension_id, hierarchy_id");
+        "leaf_of_key, checksum, " +
+        Since2("caption, default_member", "'', -1") +
+        " FROM hierarchy WHERE cube_id = ?1 ORDER BY dimension_id, hierarchy_id");
     hierarchy.Bind(1, cube_id);
     while (hierarchy.Step()) {
       auto& h = Hierarchy(content, hierarchy.Int(0), hierarchy.Int(1), true);
@@ -102,6 +169,8 @@ class Reader {
       h.display_folder = hierarchy.Text(3);
       h.has_all = hierarchy.Int(4) != 0;
       h.all_member_name = hierarchy.Text(5);
+      h.caption = hierarchy.Text(8);
+      h.default_member = static_cast<MemberId>(hierarchy.Int(9));
       const auto leaf = hierarchy.Blob(6);
       if (format::Checksum(leaf) != static_cast<uint64_t>(hierarchy.Int(7)))
         throw Damage("the key map of hierarchy \"" + h.name + "\" fails its checksum");
@@ -112,15 +181,19 @@ class Reader {
         std::memcpy(h.leaf_of_key.data(), leaf.data(), leaf.size());
     }
 
-    SqliteStatement level = db_.Prepare(
-        "SELECT dimension_id, hierarchy_id, depth, name, level_type, unique_members FROM level "
-        "WHERE cube_id = ?1 ORDER BY dimension_id, hierarchy_id, depth");
+    SqliteStatement level =
+        db_.Prepare("SELECT dimension_id, hierarchy_id, depth, name, level_type, unique_members, " +
+                    Since2("caption", "''") +
+                    " FROM level WHERE cube_id = ?1 ORDER BY dimension_id, hierarchy_id, depth");
     level.Bind(1, cube_id);
     while (level.Step()) {
       auto& h = Hierarchy(content, level.Int(0), level.Int(1), false);
       CheckSequence(level.Int(2), h.levels.size(), "levels");
-      h.levels.push_back(
-          LevelContent{level.Text(3), static_cast<int>(level.Int(4)), level.Int(5) != 0});
+      LevelContent& added = h.levels.emplace_back();
+      added.name = level.Text(3);
+      added.level_type = static_cast<int>(level.Int(4));
+      added.unique_members = level.Int(5) != 0;
+      added.caption = level.Text(6);
     }
 
     SqliteStatement member = db_.Prepare(
@@ -131,8 +204,11 @@ class Reader {
       auto& h = Hierarchy(content, member.Int(0), member.Int(1), false);
       CheckSequence(member.Int(2), h.members.size(), "members");
       h.members.push_back(MemberRow{static_cast<MemberId>(member.Int(3)),
-                                    static_cast<int32_t>(member.Int(4)), member.Text(5),
-                                    member.Text(6), member.Text(7)});
+                                    static_cast<int32_t>(member.Int(4)),
+                                    member.Text(5),
+                                    member.Text(6),
+                                    member.Text(7),
+                                    {}});
     }
   }
 
@@ -152,8 +228,9 @@ class Reader {
 
   void ReadMeasures(int64_t cube_id, CubeContent& content) {
     SqliteStatement measure = db_.Prepare(
-        "SELECT measure_id, name, calculated, aggregator, column_id, expression, format_string "
-        "FROM measure WHERE cube_id = ?1 ORDER BY measure_id");
+        "SELECT measure_id, name, calculated, aggregator, column_id, expression, format_string, " +
+        Since2("caption, visible, solve_order", "'', 1, 0") +
+        " FROM measure WHERE cube_id = ?1 ORDER BY measure_id");
     measure.Bind(1, cube_id);
     while (measure.Step()) {
       CheckSequence(measure.Int(0), content.measures.size(), "measures");
@@ -165,6 +242,9 @@ class Reader {
       m.column = static_cast<int>(measure.Int(4));
       m.expression = measure.Text(5);
       m.format_string = measure.Text(6);
+      m.caption = measure.Text(7);
+      m.visible = measure.Int(8) != 0;
+      m.solve_order = static_cast<int>(measure.Int(9));
       content.measures.push_back(std::move(m));
     }
   }
@@ -311,6 +391,7 @@ class Reader {
   }
 
   SqliteDatabase& db_;
+  int version_;
 };
 
 bool StartsLikeSqlite(const std::string& path) {
@@ -366,7 +447,7 @@ std::shared_ptr<const CubeFile> ReadCubeFile(const std::string& path) {
                           std::to_string(version) + ", which is newer than this program reads (" +
                           std::to_string(format::kFormatVersion) +
                           "). Open it with a newer version of Hexvane.");
-    Reader reader(db);
+    Reader reader(db, version);
     file->cubes = reader.ReadCubes();
   } catch (const CubeFileError&) {
     throw;

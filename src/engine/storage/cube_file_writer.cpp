@@ -73,18 +73,45 @@ class Writer {
   explicit Writer(SqliteDatabase& db) : db_(db) {}
 
   void WriteCube(int64_t cube_id, const CubeData& cube) {
-    db_.Prepare("INSERT INTO cube VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+    const std::string default_measure =
+        cube.DefaultMeasure() == 0
+            ? std::string()
+            : cube.Measures()[static_cast<size_t>(cube.DefaultMeasure())].name;
+    db_.Prepare("INSERT INTO cube VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
         .Bind(1, cube_id)
         .Bind(2, cube.Name())
         .Bind(3, cube.Description())
         .Bind(4, cube.LastDataUpdate())
         .Bind(5, int64_t{cube.DrillthroughEnabled()})
         .Bind(6, static_cast<int64_t>(cube.FactCount()))
+        .Bind(7, cube.OwnCaption())
+        .Bind(8, default_measure)
         .Run();
+    SqliteStatement set_insert = db_.Prepare("INSERT INTO named_set VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (size_t i = 0; i < cube.NamedSets().size(); ++i) {
+      const NamedSetContent& set = cube.NamedSets()[i];
+      set_insert.Bind(1, cube_id)
+          .Bind(2, static_cast<int64_t>(i))
+          .Bind(3, set.name)
+          .Bind(4, set.caption)
+          .Bind(5, set.expression)
+          .Run();
+    }
+    SqliteStatement annotation_insert =
+        db_.Prepare("INSERT INTO annotation VALUES (?1, ?2, ?3, ?4, ?5)");
+    for (size_t i = 0; i < cube.Annotations().size(); ++i) {
+      const AnnotationContent& annotation = cube.Annotations()[i];
+      annotation_insert.Bind(1, cube_id)
+          .Bind(2, static_cast<int64_t>(i))
+          .Bind(3, annotation.element)
+          .Bind(4, annotation.name)
+          .Bind(5, annotation.value)
+          .Run();
+    }
     for (size_t d = 0; d < cube.Dimensions().size(); ++d)
       WriteDimension(cube_id, static_cast<int64_t>(d), cube.Dimension(static_cast<int>(d)));
     SqliteStatement measure =
-        db_.Prepare("INSERT INTO measure VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        db_.Prepare("INSERT INTO measure VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     for (size_t m = 0; m < cube.Measures().size(); ++m) {
       const MeasureInfo& info = cube.Measures()[m];
       measure.Bind(1, cube_id)
@@ -95,6 +122,9 @@ class Writer {
           .Bind(6, int64_t{info.column})
           .Bind(7, info.expression)
           .Bind(8, info.format_string)
+          .Bind(9, info.caption == info.name ? std::string() : info.caption)
+          .Bind(10, int64_t{info.visible})
+          .Bind(11, int64_t{info.solve_order})
           .Run();
     }
     const FactTable& facts = cube.Facts();
@@ -118,18 +148,23 @@ class Writer {
 
  private:
   void WriteDimension(int64_t cube_id, int64_t dimension_id, const DimensionData& dimension) {
-    db_.Prepare("INSERT INTO dimension VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+    db_.Prepare("INSERT INTO dimension VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)")
         .Bind(1, cube_id)
         .Bind(2, dimension_id)
         .Bind(3, dimension.Name())
         .Bind(4, int64_t{dimension.DimensionType()})
         .Bind(5, int64_t{dimension.DefaultHierarchy()})
         .Bind(6, int64_t{dimension.KeyCount()})
+        .Bind(7, dimension.OwnCaption())
         .Run();
     SqliteStatement hierarchy_insert =
-        db_.Prepare("INSERT INTO hierarchy VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+        db_.Prepare("INSERT INTO hierarchy VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
     SqliteStatement level_insert =
-        db_.Prepare("INSERT INTO level VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+        db_.Prepare("INSERT INTO level VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    SqliteStatement property_insert =
+        db_.Prepare("INSERT INTO level_property VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    SqliteStatement value_insert =
+        db_.Prepare("INSERT INTO member_property VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     SqliteStatement member_insert =
         db_.Prepare("INSERT INTO member VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     for (size_t h = 0; h < dimension.Hierarchies().size(); ++h) {
@@ -146,6 +181,8 @@ class Writer {
           .Bind(7, content.all_member_name)
           .BindBlob(8, leaf.data(), leaf.size())
           .Bind(9, static_cast<int64_t>(format::Checksum(leaf)))
+          .Bind(10, content.caption)
+          .Bind(11, int64_t{content.default_member})
           .Run();
       for (size_t depth = 0; depth < content.levels.size(); ++depth) {
         const LevelContent& level = content.levels[depth];
@@ -156,7 +193,18 @@ class Writer {
             .Bind(5, level.name)
             .Bind(6, int64_t{level.level_type})
             .Bind(7, int64_t{level.unique_members})
+            .Bind(8, level.caption)
             .Run();
+        for (size_t p = 0; p < level.properties.size(); ++p)
+          property_insert.Bind(1, cube_id)
+              .Bind(2, dimension_id)
+              .Bind(3, hierarchy_id)
+              .Bind(4, static_cast<int64_t>(depth))
+              .Bind(5, static_cast<int64_t>(p))
+              .Bind(6, level.properties[p].name)
+              .Bind(7, level.properties[p].caption)
+              .Bind(8, level.properties[p].type)
+              .Run();
       }
       for (size_t m = 0; m < content.members.size(); ++m) {
         const MemberRow& member = content.members[m];
@@ -170,6 +218,14 @@ class Writer {
             .Bind(8, member.caption)
             .Bind(9, member.key)
             .Run();
+        for (size_t p = 0; p < member.properties.size(); ++p)
+          value_insert.Bind(1, cube_id)
+              .Bind(2, dimension_id)
+              .Bind(3, hierarchy_id)
+              .Bind(4, static_cast<int64_t>(m))
+              .Bind(5, static_cast<int64_t>(p))
+              .Bind(6, member.properties[p])
+              .Run();
       }
     }
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,8 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "adomd/connection_string.h"
+#include "adomd/statement_limits.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
@@ -25,16 +28,30 @@ namespace {
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
     " [--no-cache]\n"
+    "                   [--statement-timeout S] [--max-tuples N] [--max-cells N]"
+    " [--max-drillthrough-rows N]\n"
     "       hexvane-mdx CONNECTION --list [--members LEVEL]...\n"
     "  CONNECTION  a cube file, or a connection string such as"
     " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
     "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
-    "  --members   with --list, also the members of the level of that unique name\n";
+    "  --members   with --list, also the members of the level of that unique name\n"
+    "  The limits are hexvane-server's, with its defaults: 60 s, 5000000 tuples, 1000000"
+    " cells, 100000 rows.\n";
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A whole number above 0 for an option.
+template <class T>
+T PositiveNumber(const std::string& option, const std::string& text) {
+  T value{};
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !(value > 0))
+    throw UsageError(option + " needs a whole number above 0, not \"" + text + "\".");
+  return value;
+}
 
 struct Options {
   std::string connection;
@@ -44,6 +61,7 @@ struct Options {
   bool no_cache = false;
   bool list = false;
   std::vector<std::string> member_levels;
+  adomd::StatementLimits limits = adomd::ToolStatementLimits();
 };
 
 std::string ReadFile(const std::string& path) {
@@ -82,10 +100,15 @@ Options ParseArguments(int argc, char** argv) {
       else
         throw UsageError("--format takes table, csv or json, not \"" + format + "\".");
     } else if (arg == "--repeat") {
-      const std::string& text = value();
-      const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.repeat);
-      if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.repeat < 1)
-        throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
+      options.repeat = PositiveNumber<int>(arg, value());
+    } else if (arg == "--statement-timeout") {
+      options.limits.timeout = std::chrono::seconds(PositiveNumber<unsigned>(arg, value()));
+    } else if (arg == "--max-tuples") {
+      options.limits.max_tuples = PositiveNumber<uint64_t>(arg, value());
+    } else if (arg == "--max-cells") {
+      options.limits.max_cells = PositiveNumber<int64_t>(arg, value());
+    } else if (arg == "--max-drillthrough-rows") {
+      options.limits.max_drillthrough_rows = PositiveNumber<uint64_t>(arg, value());
     } else if (arg == "--no-cache") {
       options.no_cache = true;
     } else if (arg == "--list") {
@@ -111,11 +134,14 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// A text with "=" is a connection string; anything else names a cube file.
+// A file that exists is a cube file, whatever characters its path holds; otherwise a text
+// with "=" is a connection string, and anything else names a cube file.
 std::string ConnectionString(const std::string& connection) {
-  if (connection.find('=') != std::string::npos)
+  std::error_code error;
+  if (connection.find('=') != std::string::npos &&
+      !std::filesystem::is_regular_file(connection, error))
     return connection;
-  return "Provider=MSOLAP.3;Data Source=\"" + connection + "\";";
+  return "Provider=MSOLAP.3;Data Source=" + adomd::ConnectionString::Quote(connection) + ";";
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -154,14 +180,14 @@ int Run(const Options& options) {
       engine::EmptyCaches();
     const auto start = std::chrono::steady_clock::now();
     if (returns_rows) {
-      const auto recordset = connection->Execute(options.statement);
+      const auto recordset = connection->Execute(options.statement, options.limits);
       if (run > 0)
         timings.push_back(MillisecondsSince(start));
       else
         WriteRecordset(*recordset, options.format, printed);
     } else {
       adomd::Cellset cellset;
-      cellset.Open(options.statement, connection);
+      cellset.Open(options.statement, connection, options.limits);
       if (run > 0)
         timings.push_back(MillisecondsSince(start));
       else

@@ -3,13 +3,16 @@
 #include <signal.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "adomd/provider_registry.h"
+#include "adomd/statement_limits.h"
 #include "engine/engine_provider.h"
 #include "xmla/server/catalog_folder.h"
 #include "xmla/server/user_list.h"
@@ -28,7 +31,17 @@ constexpr const char* kUsage =
     "                       ([::1]:8050); port 0 picks a free port\n"
     "  --users FILE         require HTTP Basic authentication; FILE has one NAME:HASH line\n"
     "                       per user, HASH as --hash-password prints it\n"
-    "  --max-request-bytes  the largest request body accepted (default 1048576)\n";
+    "  --max-request-bytes  the largest request body accepted (default 1048576)\n"
+    "\n"
+    "Limits (a statement over one fails with a SOAP fault that says which):\n"
+    "  --statement-timeout S         seconds a statement may run (default 60)\n"
+    "  --max-tuples N                tuples the sets of one statement may hold in all\n"
+    "                                (default 5000000)\n"
+    "  --max-cells N                 cells one result may hold (default 1000000)\n"
+    "  --max-drillthrough-rows N     rows one DRILLTHROUGH may return (default 100000)\n"
+    "  --max-requests N              requests answered at once; more wait (default 4)\n"
+    "  --max-connections-per-address N   (default 16)\n"
+    "  --idle-timeout S              a connection silent this long is closed (default 5)\n";
 
 struct Arguments {
   std::filesystem::path root;
@@ -37,6 +50,10 @@ struct Arguments {
   std::optional<std::filesystem::path> users;
   size_t max_body_bytes = size_t{1} << 20;
   bool hash_password = false;
+  adomd::StatementLimits limits = adomd::ToolStatementLimits();
+  unsigned max_requests = 4;
+  unsigned max_connections_per_address = 16;
+  unsigned idle_timeout_seconds = 5;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -50,6 +67,14 @@ T Number(const std::string& text, const char* what) {
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
   if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || text.empty())
     Fail(std::string(what) + " \"" + text + "\" is not a number.");
+  return value;
+}
+
+template <class T>
+T Positive(const std::string& text, const std::string& option) {
+  const T value = Number<T>(text, (option + "'s value").c_str());
+  if (!(value > 0))
+    Fail(option + " must be above 0.");
   return value;
 }
 
@@ -88,6 +113,20 @@ Arguments Parse(int argc, char** argv) {
       arguments.users = value();
     else if (option == "--max-request-bytes")
       arguments.max_body_bytes = Number<size_t>(value(), "The request limit");
+    else if (option == "--statement-timeout")
+      arguments.limits.timeout = std::chrono::seconds(Positive<unsigned>(value(), option));
+    else if (option == "--max-tuples")
+      arguments.limits.max_tuples = Positive<uint64_t>(value(), option);
+    else if (option == "--max-cells")
+      arguments.limits.max_cells = Positive<int64_t>(value(), option);
+    else if (option == "--max-drillthrough-rows")
+      arguments.limits.max_drillthrough_rows = Positive<uint64_t>(value(), option);
+    else if (option == "--max-requests")
+      arguments.max_requests = Positive<unsigned>(value(), option);
+    else if (option == "--max-connections-per-address")
+      arguments.max_connections_per_address = Positive<unsigned>(value(), option);
+    else if (option == "--idle-timeout")
+      arguments.idle_timeout_seconds = Positive<unsigned>(value(), option);
     else if (option == "--hash-password")
       arguments.hash_password = true;
     else if (option == "--help" || option == "-h") {
@@ -126,6 +165,9 @@ int main(int argc, char** argv) {
   options.address = arguments.address;
   options.port = arguments.port;
   options.max_body_bytes = arguments.max_body_bytes;
+  options.max_requests = arguments.max_requests;
+  options.max_connections_per_address = arguments.max_connections_per_address;
+  options.idle_timeout_seconds = arguments.idle_timeout_seconds;
   try {
     if (arguments.users)
       options.users =
@@ -144,7 +186,8 @@ int main(int argc, char** argv) {
 
   engine::RegisterEngineProvider();
   xmla::CatalogFolder folder(root);
-  xmla::XmlaService service(folder, {.sign_in_required = options.users != nullptr});
+  xmla::XmlaService service(folder, arguments.limits,
+                            {.sign_in_required = options.users != nullptr});
   xmla::XmlaHttpServer server(service, options);
   try {
     server.Start();
@@ -160,6 +203,14 @@ int main(int argc, char** argv) {
   int received = 0;
   sigwait(&stop_signals, &received);
   std::cerr << "hexvane-server: stopping\n";
+  // Stop answers the requests in flight with a fault and closes within a second or so; should
+  // anything still hold it, the process ends anyway, so a stop never takes over two seconds.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    std::cerr << "hexvane-server: stopped without waiting further\n";
+    std::_Exit(0);
+  }).detach();
   server.Stop();
+  std::cerr << "hexvane-server: stopped\n";
   return 0;
 }

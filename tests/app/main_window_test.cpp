@@ -16,7 +16,7 @@
 #include "app/program.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
 #include "forms/ui_dialog.h"
@@ -170,6 +170,18 @@ TEST_F(MainWindowTest, ClosingTheCubeShowsTheNoCubeOpenPage) {
   EXPECT_EQ(gConfig->LastCubeConnectionType, ctLocalCube);
   EXPECT_EQ(gConfig->LastCubeConnectionLocation, SampleCube());
   EXPECT_TRUE(folder.Exists("app.ini")) << "closing the window saves the settings";
+}
+
+TEST_F(MainWindowTest, ACubeClosedBeforeExitIsNotReopenedAtTheNextStart) {
+  gConfig->ReopenLastCube = true;
+  {
+    TfrmMain window(nullptr, StartWith({SampleCube()}));
+    window.show();
+    window.acCloseCube->trigger();
+    window.close();
+  }
+  EXPECT_EQ(gConfig->LastCubeConnectionType, ctNone);
+  EXPECT_EQ(gConfig->LastCubeConnectionLocation, "");
 }
 
 TEST_F(MainWindowTest, DrillUndoRedoFlipAndSuppressZerosThroughTheWindow) {
@@ -409,6 +421,9 @@ TEST(Program, Arguments) {
        "v.TelluxView",
        {"a.cub"},
        false},
+      // A view file opened from a file manager comes alone, or after the cube.
+      {{"v.TelluxView"}, "", "v.TelluxView", {}, false},
+      {{"a.cub", "b.telluxview"}, "", "b.telluxview", {"a.cub"}, false},
       {{"--screenshot"}, "", "", {}, true},
       {{"a.cub", "--view"}, "", "", {}, true},
       {{"--fast"}, "", "", {}, true},

@@ -22,7 +22,8 @@ class ServerProcess {
   uint16_t Port() const { return port_; }
   // "127.0.0.1:PORT", a Data Source naming the server by host and port.
   std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string Url() const { return "http://" + HostAndPort() + "/xmla"; }
+  // The service's address, https:// when the server was given a certificate.
+  std::string Url() const { return scheme_ + "://" + HostAndPort() + "/xmla"; }
   bool Running();
   // Sends the signal and waits up to the limit for the server to end; how long it took, or
   // nothing when it was still running (it is then killed).
@@ -38,6 +39,7 @@ class ServerProcess {
  private:
   pid_t pid_ = -1;
   uint16_t port_ = 0;
+  std::string scheme_ = "http";
   std::string log_path_;
 };
 

@@ -16,6 +16,7 @@
 #include "adomd/cellset.h"
 #include "adomd/connection_string.h"
 #include "adomd/statement_limits.h"
+#include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
@@ -27,14 +28,16 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
-    " [--no-cache]\n"
+    " [--no-cache] [--trusted-certificates FILE]\n"
     "                   [--statement-timeout S] [--max-tuples N] [--max-cells N]"
     " [--max-drillthrough-rows N]\n"
-    "       hexvane-mdx CONNECTION --list [--members LEVEL]...\n"
+    "       hexvane-mdx CONNECTION --list [--members LEVEL]... [--trusted-certificates FILE]\n"
     "  CONNECTION  a cube file, or a connection string such as"
     " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
     "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
     "  --members   with --list, also the members of the level of that unique name\n"
+    "  --trusted-certificates FILE  certificate authorities (PEM) trusted for https besides"
+    " the system's\n"
     "  The limits are hexvane-server's, with its defaults: 60 s, 5000000 tuples, 1000000"
     " cells, 100000 rows.\n";
 
@@ -62,6 +65,7 @@ struct Options {
   bool list = false;
   std::vector<std::string> member_levels;
   adomd::StatementLimits limits = adomd::ToolStatementLimits();
+  std::string trusted_certificates;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -101,6 +105,8 @@ Options ParseArguments(int argc, char** argv) {
         throw UsageError("--format takes table, csv or json, not \"" + format + "\".");
     } else if (arg == "--repeat") {
       options.repeat = PositiveNumber<int>(arg, value());
+    } else if (arg == "--trusted-certificates") {
+      options.trusted_certificates = value();
     } else if (arg == "--statement-timeout") {
       options.limits.timeout = std::chrono::seconds(PositiveNumber<unsigned>(arg, value()));
     } else if (arg == "--max-tuples") {
@@ -135,13 +141,19 @@ Options ParseArguments(int argc, char** argv) {
 }
 
 // A file that exists is a cube file, whatever characters its path holds; otherwise a text
-// with "=" is a connection string, and anything else names a cube file.
-std::string ConnectionString(const std::string& connection) {
+// with "=" is a connection string, and anything else names a cube file. A file of trusted
+// certificates is added as the connection string's property.
+std::string ConnectionString(const Options& options) {
   std::error_code error;
-  if (connection.find('=') != std::string::npos &&
-      !std::filesystem::is_regular_file(connection, error))
-    return connection;
-  return "Provider=MSOLAP.3;Data Source=" + adomd::ConnectionString::Quote(connection) + ";";
+  const bool is_file = std::filesystem::is_regular_file(options.connection, error);
+  std::string text = options.connection.find('=') != std::string::npos && !is_file
+                         ? options.connection
+                         : "Provider=MSOLAP.3;Data Source=" +
+                               adomd::ConnectionString::Quote(options.connection) + ";";
+  if (!options.trusted_certificates.empty())
+    text += ";Trusted Certificates=" + adomd::ConnectionString::Quote(options.trusted_certificates) +
+            ";";
+  return text;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -161,12 +173,12 @@ int Run(const Options& options) {
   engine::RegisterEngineProvider();
   xmla::RegisterXmlaProvider();
   if (options.list) {
-    WriteMetadataListing(ConnectionString(options.connection), options.member_levels, std::cout);
+    WriteMetadataListing(ConnectionString(options), options.member_levels, std::cout);
     return 0;
   }
   const auto open_start = std::chrono::steady_clock::now();
   adomd::Catalog catalog;
-  catalog.SetActiveConnection(ConnectionString(options.connection));
+  catalog.SetActiveConnection(ConnectionString(options));
   const double open_ms = MillisecondsSince(open_start);
   const auto connection = catalog.ActiveConnection();
   const bool returns_rows = std::holds_alternative<engine::mdx::DrillthroughStatement>(
@@ -210,6 +222,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-mdx", kUsage))
+    return 0;
   Options options;
   try {
     options = ParseArguments(argc, argv);

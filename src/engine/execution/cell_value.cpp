@@ -1,4 +1,5 @@
 // The value and the format of one cell of a statement.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ const CalculatedMember* FormulaMember(const Tuple& coordinate) {
   const CalculatedMember* chosen = nullptr;
   for (const QueryMember& member : coordinate)
     if (member.IsCalculated() && !member.calculated->IsKeyAggregate() &&
+        !member.calculated->compound_slicer &&
         (!chosen || member.calculated->solve_order > chosen->solve_order))
       chosen = member.calculated;
   return chosen;
@@ -54,7 +56,11 @@ Scalar ExpressionEvaluator::CellValue(const Tuple& coordinate) {
     return ToScalar(value, coordinate);
   }
   const int measure = coordinate[QueryHierarchies::kMeasures].id;
-  const auto value = facts_.StoredValue(coordinate, measure);
+  const bool compound = std::any_of(coordinate.begin(), coordinate.end(), [](const QueryMember& m) {
+    return m.IsCalculated() && m.calculated->compound_slicer;
+  });
+  const auto value = compound ? CompoundValue(coordinate, measure)
+                              : facts_.StoredValue(coordinate, measure);
   return value ? Scalar::Number(*value) : Scalar::Empty();
 }
 

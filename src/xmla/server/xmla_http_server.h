@@ -18,8 +18,8 @@ namespace xmla {
 // The XMLA service over HTTP at the path /xmla, with libmicrohttpd: a thread per connection
 // (so several clients are served at once), idle connections closed after a while, request
 // bodies above a limit refused, Basic authentication when a user list is given (with a wait
-// imposed on an address after refused sign-ins), and one line
-// per request on standard error.
+// imposed on an address after refused sign-ins), HTTPS when a certificate is given, and one
+// line per request on standard error.
 class XmlaHttpServer {
  public:
   struct Options {
@@ -42,6 +42,9 @@ class XmlaHttpServer {
     std::chrono::milliseconds queue_wait{30000};
     // Without users every request is answered; with users only those who sign in.
     std::shared_ptr<const UserList> users;
+    // HTTPS when both are given: the server's certificate (chain) and private key, PEM text.
+    std::string tls_certificate;
+    std::string tls_key;
   };
 
   XmlaHttpServer(XmlaService& service, Options options);
@@ -55,6 +58,8 @@ class XmlaHttpServer {
   // with a fault), waits a second at most for those answers to go out, and closes.
   void Stop();
   uint16_t Port() const { return port_; }
+  // "https" with a certificate, otherwise "http".
+  const char* Scheme() const { return options_.tls_certificate.empty() ? "http" : "https"; }
   const Options& GetOptions() const { return options_; }
   XmlaService& Service() { return service_; }
   SignInThrottle& Throttle() { return throttle_; }

@@ -8,15 +8,16 @@ void Cellset::SetActiveConnection(std::shared_ptr<Connection> connection) {
   connection_ = std::move(connection);
 }
 
-void Cellset::Open(const std::string& source, std::shared_ptr<Connection> connection) {
+void Cellset::Open(const std::string& source, std::shared_ptr<Connection> connection,
+                   const StatementLimits& limits) {
   connection_ = std::move(connection);
-  Open(source);
+  Open(source, limits);
 }
 
-void Cellset::Open(const std::string& source) {
+void Cellset::Open(const std::string& source, const StatementLimits& limits) {
   if (data_) throw ProviderError("The cell set is already open.");
   if (!connection_) throw ProviderError("The cell set has no active connection.");
-  std::shared_ptr<CellsetData> data = connection_->OpenCellset(source);
+  std::shared_ptr<CellsetData> data = connection_->OpenCellset(source, limits);
   if (!data) throw ProviderError("The provider returned no result for the statement.");
   auto axes = std::make_shared<VectorCollection<Axis>>();
   for (int i = 0; i < data->AxisCount(); ++i) axes->Add(data->AxisAt(i));

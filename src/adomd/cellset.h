@@ -25,9 +25,10 @@ class Cellset {
 
   // Runs the statement on the connection (which becomes the active one). Raises
   // ProviderError with the provider's message; the cell set then stays closed.
-  void Open(const std::string& source, std::shared_ptr<Connection> connection);
+  void Open(const std::string& source, std::shared_ptr<Connection> connection,
+            const StatementLimits& limits = {});
   // Runs the statement on the active connection.
-  void Open(const std::string& source);
+  void Open(const std::string& source, const StatementLimits& limits = {});
   int State() const { return data_ ? kStateOpen : kStateClosed; }
   // Raises when the cell set is not open.
   void Close();

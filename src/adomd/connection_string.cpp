@@ -91,4 +91,14 @@ std::string ConnectionString::GetOr(const std::string& key, const std::string& f
   return Get(key).value_or(fallback);
 }
 
+std::string ConnectionString::Quote(const std::string& value) {
+  std::string text = "\"";
+  for (const char c : value) {
+    if (c == '"')
+      text += '"';
+    text += c;
+  }
+  return text + "\"";
+}
+
 }  // namespace adomd

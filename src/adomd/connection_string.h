@@ -20,6 +20,10 @@ class ConnectionString {
   std::string GetOr(const std::string& key, const std::string& fallback) const;
   const std::vector<std::pair<std::string, std::string>>& Pairs() const { return pairs_; }
 
+  // A value written so that Parse reads it back unchanged, whatever it holds ("=", ";",
+  // quotes): in double quotes, a quote inside doubled.
+  static std::string Quote(const std::string& value);
+
  private:
   std::vector<std::pair<std::string, std::string>> pairs_;
 };

@@ -10,6 +10,8 @@ void InitGlobals(std::unique_ptr<TUserInterface> user_interface) {
   CreateLogFile(UserStatePath() + "ravenel.log");
   CreateConfig(UserConfigPath() + "app.ini");
   gUserInterface = std::move(user_interface);
+  if (const std::string problems = gConfig->ConnectionListProblems(); !problems.empty())
+    gUserInterface->ShowError(problems);
   // After the configuration: its constructor reads ExpandMeasuresOnStartup.
   gDisplayManager = std::make_unique<TDisplayManager>();
 }

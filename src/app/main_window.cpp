@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -10,7 +11,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <filesystem>
+#include <exception>
 #include <functional>
+#include <thread>
 
 #include "app/exception_report.h"
 #include "app/ravenel_interface.h"
@@ -366,6 +369,9 @@ void TfrmMain::UpdateCommandStates() {
 void TfrmMain::RegisterDisplayManagerEvents() {
   gDisplayManager->OnQueryStart = [this](void*) { SetQueryRunning(true); };
   gDisplayManager->OnQueryEnd = [this](void*) { SetQueryRunning(false); };
+  gDisplayManager->StatementRunner = [this](const std::function<void()>& work) {
+    RunStatementWork(work);
+  };
   gDisplayManager->OnQueryStateChanged = [this](void*) { UpdateCommandStates(); };
   gDisplayManager->OnMainSingleMeasureModeChanged = [this](void*) {
     acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
@@ -381,6 +387,27 @@ void TfrmMain::UpdateCalculateMenu() {
   mmiPercentDisplay->setEnabled(selected == 1);
 }
 
+void TfrmMain::RunStatementWork(const std::function<void()>& work) {
+  // The statement runs on a thread of its own while this thread keeps the windows alive, so
+  // that the "Loading ..." window can cancel it; its failure is rethrown here.
+  std::exception_ptr failure;
+  QEventLoop waiting;
+  statement_running_ = true;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  waiting.exec();
+  worker.join();
+  statement_running_ = false;
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
 void TfrmMain::SetQueryRunning(bool running) {
   home_container_->setEnabled(!running);
   if (menu_container_) menu_container_->setEnabled(!running);
@@ -388,8 +415,13 @@ void TfrmMain::SetQueryRunning(bool running) {
   mmMain->setEnabled(!running);
   if (running && !progress_screen_) {
     progress_screen_ = std::make_unique<TfrmMDXProgressScreen>(this);
-    if (isVisible())
+    progress_screen_->OnCancel = [] {
+      if (gDisplayManager) gDisplayManager->CancelStatement();
+    };
+    if (isVisible()) {
       progress_screen_->show();
+      progress_screen_->activateWindow();
+    }
   } else if (!running) {
     progress_screen_.reset();
   }
@@ -628,6 +660,12 @@ void TfrmMain::SaveSettings() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // Not while a statement runs: the window closes once it has ended (cancel it first).
+  if (statement_running_) {
+    if (gDisplayManager) gDisplayManager->CancelStatement();
+    event->ignore();
+    return;
+  }
   FormClose();
   QMainWindow::closeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "app/home_container.h"
@@ -105,6 +106,8 @@ class TfrmMain : public QMainWindow {
   void RegisterDisplayManagerEvents();
   // While a query runs the commands and the panes are unavailable.
   void SetQueryRunning(bool running);
+  // Runs a statement's work on a worker thread while the windows stay answerable.
+  void RunStatementWork(const std::function<void()>& work);
   void CreateCommands();
   void CreateMenus();
   void CreateToolbar();
@@ -132,6 +135,7 @@ class TfrmMain : public QMainWindow {
   // The connection chosen for the next cube, until the display manager takes it.
   std::unique_ptr<TMSOLAPConnection> cube_connection_;
   std::unique_ptr<TfrmMDXProgressScreen> progress_screen_;
+  bool statement_running_ = false;
   bool initialised_ = false;
   bool opened_by_command_ = false;
   bool terminate_requested_ = false;

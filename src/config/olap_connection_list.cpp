@@ -1,6 +1,7 @@
 #include "config/olap_connection_list.h"
 
 #include <set>
+#include <stdexcept>
 
 #include "config/ini_file.h"
 #include "config/text_utils.h"
@@ -15,8 +16,14 @@ std::string EntrySection(int n) { return "Connection" + std::to_string(n); }
 
 bool TOLAPConnectionList::LoadFromFile(const std::string& file_name) {
   Clear();
+  load_error_.clear();
+  unreadable_file_.clear();
   try {
     const TIniFile ini(file_name);
+    const std::string count_text = ini.ReadString(kListSection, "NumConnections", "0");
+    const auto parsed_count = ParseDecimal(count_text);
+    if (!parsed_count)
+      throw std::runtime_error("NumConnections=" + count_text + " is not a number.");
     const int count = ini.ReadInteger(kListSection, "NumConnections", 0);
     // Only the numbered sections present make entries (a missing one leaves no gap), so a
     // hand-edited count of millions costs nothing.
@@ -38,12 +45,16 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& file_name) {
       items_.push_back(std::move(entry));
     }
     return true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    load_error_ = "The connection list " + file_name + " could not be read: " + error.what();
+    unreadable_file_ = file_name;
     return false;
   }
 }
 
 bool TOLAPConnectionList::SaveToFile(const std::string& file_name) const {
+  if (!unreadable_file_.empty() && file_name == unreadable_file_)
+    return false;
   try {
     // Built from nothing, so no section of an earlier, longer list survives.
     TIniFile ini = TIniFile::Fresh(file_name);

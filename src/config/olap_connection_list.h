@@ -24,12 +24,16 @@ struct TOLAPConnection {
 // "hexvane_http_connection_list.con" for HTTP endpoints), in list order.
 class TOLAPConnectionList {
  public:
-  // Empties the list and reads the file; a missing file is an empty list. False on a read
-  // error, keeping the entries read so far.
+  // Empties the list and reads the file; a missing file is an empty list. False when the
+  // file cannot be read or its count of connections is damaged: LoadError() then says why,
+  // and the file is never written over, so that the connections it holds are not lost.
   bool LoadFromFile(const std::string& file_name);
   // Writes the list, numbered from 1 without gaps, replacing the file in one step so that a
-  // failure keeps the previous list whole. False on any error.
+  // failure keeps the previous list whole. False on any error, and without writing when the
+  // file is the one that could not be read.
   bool SaveToFile(const std::string& file_name) const;
+  // Why the last LoadFromFile failed; empty when it succeeded.
+  const std::string& LoadError() const { return load_error_; }
 
   int Count() const { return static_cast<int>(items_.size()); }
   TOLAPConnection* Item(int index) const;
@@ -40,4 +44,6 @@ class TOLAPConnectionList {
 
  private:
   std::vector<std::unique_ptr<TOLAPConnection>> items_;
+  std::string load_error_;
+  std::string unreadable_file_;
 };

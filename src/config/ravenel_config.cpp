@@ -24,6 +24,8 @@ std::string TRavenelConfig::ThemesFile() { return GetAppPath() + "themes.ini"; }
 TRavenelConfig::TRavenelConfig(const std::string& ini_file_name) {
   ServerConnections.LoadFromFile(ServerConnectionsFile());
   HttpConnections.LoadFromFile(HttpConnectionsFile());
+  if (const std::string problems = ConnectionListProblems(); !problems.empty() && gLogFile)
+    gLogFile->WriteLine(problems);
   ThemeParser.ParseFile(ThemesFile());
   DisplayManyMembersWarning = true;
   DefaultViewFolder = UserDataPath() + "My Views/";
@@ -89,9 +91,11 @@ bool TRavenelConfig::Save() {
     ini.WriteBool(kSection, "IgnoreAdditionalHierarchies", IgnoreAdditionalHierarchies);
     ini.WriteBool(kSection, "ShowMemberCounts", ShowMemberCounts);
     ini.UpdateFile();
-    if (!ServerConnections.SaveToFile(ServerConnectionsFile()))
+    // A list that could not be read keeps its file: writing what was read would lose it.
+    if (ServerConnections.LoadError().empty() &&
+        !ServerConnections.SaveToFile(ServerConnectionsFile()))
       throw std::runtime_error("Unable to write " + ServerConnectionsFile() + ".");
-    if (!HttpConnections.SaveToFile(HttpConnectionsFile()))
+    if (HttpConnections.LoadError().empty() && !HttpConnections.SaveToFile(HttpConnectionsFile()))
       throw std::runtime_error("Unable to write " + HttpConnectionsFile() + ".");
     return true;
   } catch (const std::exception& error) {
@@ -100,6 +104,15 @@ bool TRavenelConfig::Save() {
                           error.what());
     return false;
   }
+}
+
+std::string TRavenelConfig::ConnectionListProblems() const {
+  std::string problems;
+  for (const TOLAPConnectionList* list : {&ServerConnections, &HttpConnections})
+    if (!list->LoadError().empty())
+      problems += (problems.empty() ? "" : "\n") + list->LoadError() +
+                  " It is left as it is on disk.";
+  return problems;
 }
 
 void TRavenelConfig::SetDefaults() {

@@ -30,8 +30,12 @@ class TRavenelConfig : public TBaseConfig {
   // Reads every key; a missing file or key takes the read default; a failure while reading
   // resets to the defaults. Returns true.
   bool LoadFromFile(const std::string& file_name);
-  // Writes every key, then both connection lists. False, with a log line, on failure.
+  // Writes every key, then both connection lists; a list that could not be read is left as
+  // it is on disk. False, with a log line, on failure.
   bool Save();
+  // Why a connection list could not be read, one line per list; empty when both were read.
+  // Logged when the lists are loaded; the program tells the user once at start.
+  std::string ConnectionListProblems() const;
   void SetDefaults() override;
 
   const TThemeList& GetThemeList() const { return ThemeParser.Themes(); }

@@ -1,6 +1,7 @@
 #include "display/display_manager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/ravenel_config.h"
 #include "config/text_utils.h"
@@ -118,9 +119,29 @@ void TDisplayManager::RefreshDisplay() {
   Raise(OnQueryStart);
   Busy(true);
   try {
-    if (result_cellset_->State() == adomd::Cellset::kStateOpen) result_cellset_->Close();
     const std::string statement = query_builder_->BuildMDX();
-    result_cellset_->Open(statement, ActiveConnection());
+    // Opened apart and moved in once complete: while a runner keeps the windows painting,
+    // the grid goes on showing the previous result, never one half made.
+    adomd::Cellset opened;
+    const std::shared_ptr<adomd::Connection> connection = ActiveConnection();
+    adomd::StatementLimits limits;
+    cancel_requested_ = false;
+    limits.cancelled = [this]() -> std::optional<std::string> {
+      if (!cancel_requested_) return std::nullopt;
+      return "The statement was cancelled.";
+    };
+    const std::function<void()> open = [&] { opened.Open(statement, connection, limits); };
+    try {
+      if (StatementRunner)
+        StatementRunner(open);
+      else
+        open();
+    } catch (...) {
+      // As before the statement ran: a failed statement leaves no result open.
+      if (result_cellset_->State() == adomd::Cellset::kStateOpen) result_cellset_->Close();
+      throw;
+    }
+    *result_cellset_ = std::move(opened);
     if (grid_renderer_->Grid() && is_cube_open_) {
       grid_renderer_->SetExtraColumnCount(calculated_columns_->Count());
       grid_renderer_->AssignCellset(result_cellset_);

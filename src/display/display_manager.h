@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,13 @@ class TDisplayManager : public TMDXBuilderHost,
   // Executes the current query and renders grid, calculated columns and chart. Nothing
   // before the first cube. Failures pass to the caller after OnQueryEnd.
   void RefreshDisplay();
+  // Runs the work of a statement and returns when it is done, letting its exception pass.
+  // The main window runs it on a worker thread while the "Loading ..." window stays
+  // answerable; without a runner it runs on the caller's thread.
+  std::function<void(const std::function<void()>& work)> StatementRunner;
+  // Stops the statement running at its next check; it then fails with "The statement was
+  // cancelled." and the view recovers as from any failed statement. Safe from any thread.
+  void CancelStatement() { cancel_requested_ = true; }
   // Renders into another grid for once (the settings dialog's theme preview).
   void RenderIntoGrid(TDisplayGrid* grid);
   void RedrawChart();
@@ -243,6 +251,7 @@ class TDisplayManager : public TMDXBuilderHost,
   void RefreshAfter(bool as_user_action);
 
   bool is_cube_open_ = false;
+  std::atomic<bool> cancel_requested_{false};
   std::unique_ptr<TCalculatedColumns> calculated_columns_;
   std::shared_ptr<adomd::Cellset> result_cellset_;
   std::unique_ptr<TGraphDisplayManager> chart_builder_;

@@ -18,11 +18,24 @@ EngineConnection::EngineConnection(const std::string& path) : file_(OpenCubeFile
   cube_defs_ = std::move(cube_defs);
 }
 
-std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::string& statement) {
+namespace {
+
+void RefuseWhenReadOnly(const mdx::Statement& parsed, const adomd::StatementLimits& limits) {
+  if (limits.read_only && std::holds_alternative<mdx::CreateGlobalCubeStatement>(parsed))
+    throw adomd::ProviderError(
+        "Only SELECT and DRILLTHROUGH statements run here: CREATE GLOBAL CUBE would write a "
+        "file.");
+}
+
+}  // namespace
+
+std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(
+    const std::string& statement, const adomd::StatementLimits& limits) {
   try {
     const mdx::Statement parsed = mdx::ParseStatement(statement);
+    RefuseWhenReadOnly(parsed, limits);
     if (const auto* select = std::get_if<mdx::SelectStatement>(&parsed))
-      return ExecuteSelect(*file_, *select);
+      return ExecuteSelect(*file_, *select, limits);
     if (const auto* create = std::get_if<mdx::CreateGlobalCubeStatement>(&parsed))
       return CreateGlobalCube(*file_, *create);
     throw adomd::ProviderError("A DRILLTHROUGH statement returns rows: run it with Execute.");
@@ -35,10 +48,12 @@ std::shared_ptr<adomd::CellsetData> EngineConnection::OpenCellset(const std::str
   }
 }
 
-std::shared_ptr<adomd::Recordset> EngineConnection::Execute(const std::string& statement) {
+std::shared_ptr<adomd::Recordset> EngineConnection::Execute(
+    const std::string& statement, const adomd::StatementLimits& limits) {
   const mdx::Statement parsed = mdx::ParseStatement(statement);
+  RefuseWhenReadOnly(parsed, limits);
   if (const auto* drillthrough = std::get_if<mdx::DrillthroughStatement>(&parsed))
-    return ExecuteDrillthrough(*file_, *drillthrough);
+    return ExecuteDrillthrough(*file_, *drillthrough, limits);
   throw adomd::ProviderError(
       "Only DRILLTHROUGH statements return rows; open a cell set for the other statements.");
 }

@@ -16,8 +16,10 @@ class EngineConnection final : public adomd::Connection {
   explicit EngineConnection(const std::string& path);
 
   std::shared_ptr<adomd::CubeDefs> GetCubeDefs() override { return cube_defs_; }
-  std::shared_ptr<adomd::CellsetData> OpenCellset(const std::string& statement) override;
-  std::shared_ptr<adomd::Recordset> Execute(const std::string& statement) override;
+  std::shared_ptr<adomd::CellsetData> OpenCellset(const std::string& statement,
+                                                   const adomd::StatementLimits& limits = {}) override;
+  std::shared_ptr<adomd::Recordset> Execute(const std::string& statement,
+                                             const adomd::StatementLimits& limits = {}) override;
   // The file's one catalog: its base name without the extension.
   std::vector<std::string> ListCatalogs() override { return {file_->catalog}; }
   const std::shared_ptr<const CubeFile>& File() const { return file_; }

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 namespace {
 constexpr int kClientWidth = 374;
 constexpr int kClientHeight = 33;
+constexpr int kButtonWidth = 75;
 }  // namespace
 
 TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* owner)
@@ -19,7 +21,13 @@ TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* owner)
   prStatus->setRange(0, kMaximum);
   prStatus->setValue(0);
   prStatus->setTextVisible(false);
-  prStatus->setGeometry(8, 8, kClientWidth - 16, kClientHeight - 16);
+  prStatus->setGeometry(8, 8, kClientWidth - 24 - kButtonWidth, kClientHeight - 16);
+  btnCancel = new QPushButton("Cancel", this);
+  btnCancel->setObjectName("btnCancel");
+  btnCancel->setGeometry(kClientWidth - 8 - kButtonWidth, 4, kButtonWidth, kClientHeight - 8);
+  connect(btnCancel, &QPushButton::clicked, this, [this] {
+    if (OnCancel) OnCancel();
+  });
   tiTimer = new QTimer(this);
   tiTimer->setInterval(kIntervalMs);
   connect(tiTimer, &QTimer::timeout, this, [this] { tiTimerTimer(); });
@@ -31,6 +39,14 @@ void TfrmMDXProgressScreen::tiTimerTimer() {
   if (next >= kMaximum) next = 0;
   prStatus->setValue(next);
   QApplication::processEvents();
+}
+
+void TfrmMDXProgressScreen::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    if (OnCancel) OnCancel();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void TfrmMDXProgressScreen::showEvent(QShowEvent* event) {

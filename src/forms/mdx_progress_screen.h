@@ -1,12 +1,14 @@
 #pragma once
 
+#include <functional>
+
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
-// The small "Loading ..." window shown while a long statement runs. Its bar moves on a
-// timer, which only ticks while the user-interface thread processes messages; it carries no
-// logic beyond that.
+// The small "Loading ..." window shown while a long statement runs: a bar that moves on a
+// timer, and Cancel (or Esc), which asks for the statement to be cancelled.
 class TfrmMDXProgressScreen : public QWidget {
   Q_OBJECT
  public:
@@ -20,8 +22,12 @@ class TfrmMDXProgressScreen : public QWidget {
   void tiTimerTimer();
 
   QProgressBar* prStatus;
+  QPushButton* btnCancel;
   QTimer* tiTimer;
+  // Called when the user asks to cancel the statement.
+  std::function<void()> OnCancel;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };

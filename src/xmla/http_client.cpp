@@ -158,7 +158,24 @@ void HttpClient::ReturnHandle(std::unique_ptr<Handle> handle) {
   idle_.push_back(std::move(handle));
 }
 
-HttpResponse HttpClient::Post(const std::string& soap_action, const std::string& body) {
+namespace {
+
+// What the progress callback of a cancellable request sees.
+struct Cancellation {
+  const std::function<std::optional<std::string>()>* cancelled;
+  std::optional<std::string> reason;
+};
+
+int OnProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* cancellation = static_cast<Cancellation*>(state);
+  cancellation->reason = (*cancellation->cancelled)();
+  return cancellation->reason ? 1 : 0;
+}
+
+}  // namespace
+
+HttpResponse HttpClient::Post(const std::string& soap_action, const std::string& body,
+                              const std::function<std::optional<std::string>()>& cancelled) {
   std::unique_ptr<Handle> handle = TakeHandle();
   CURL* curl = handle->curl;
   curl_easy_reset(curl);
@@ -197,6 +214,13 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
     curl_easy_setopt(curl, CURLOPT_PASSWORD, password_.c_str());
   }
 
+  Cancellation cancellation{&cancelled, std::nullopt};
+  if (cancelled) {
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancellation);
+  }
+
   const CURLcode code = curl_easy_perform(curl);
   long os_error = 0;
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_error);
@@ -213,6 +237,8 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
   switch (code) {
     case CURLE_OK:
       break;
+    case CURLE_ABORTED_BY_CALLBACK:
+      throw adomd::ProviderError(cancellation.reason.value_or("The request was cancelled."));
     case CURLE_COULDNT_CONNECT:
       if (os_error == ECONNREFUSED)
         throw adomd::ProviderError("Unable to reach the server at " + url_ +

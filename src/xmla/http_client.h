@@ -1,8 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,10 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  HttpResponse Post(const std::string& soap_action, const std::string& body);
+  // cancelled, when given, is asked while the request waits: a reason ends the request at
+  // once (closing its connection) and is raised as the ProviderError's text.
+  HttpResponse Post(const std::string& soap_action, const std::string& body,
+                    const std::function<std::optional<std::string>()>& cancelled = {});
   const std::string& Url() const { return url_; }
   std::chrono::seconds Timeout() const { return timeout_; }
 

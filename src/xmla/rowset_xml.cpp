@@ -38,19 +38,13 @@ void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset,
   row_type.append_attribute("name") = "row";
   pugi::xml_node sequence = row_type.append_child("xsd:sequence");
 
-  // Columns may share a name (a statement can return one twice); their elements may not, or
-  // a reader could not tell them apart. The schema's sql:field keeps the real name.
-  std::vector<std::string> element_names;
-  std::set<std::string> used;
-  for (const RowsetColumn& column : rowset.columns) {
-    std::string element_name = EncodeXmlName(column.name);
-    for (int n = 2; used.count(element_name); ++n)
-      element_name = EncodeXmlName(column.name) + "_" + std::to_string(n);
-    used.insert(element_name);
-    element_names.push_back(element_name);
+  // The schema's sql:field keeps each column's real name.
+  const std::vector<std::string> element_names = RowsetElementNames(rowset.columns);
+  for (size_t i = 0; i < rowset.columns.size(); ++i) {
+    const RowsetColumn& column = rowset.columns[i];
     pugi::xml_node element = sequence.append_child("xsd:element");
     element.append_attribute("sql:field") = column.name.c_str();
-    element.append_attribute("name") = element_names.back().c_str();
+    element.append_attribute("name") = element_names[i].c_str();
     element.append_attribute("type") = column.type.empty() ? "xsd:string" : column.type.c_str();
     element.append_attribute("minOccurs") = "0";
   }
@@ -58,16 +52,36 @@ void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset,
   if (!content.data)
     return;
   for (size_t r = 0; r < rowset.rows.size(); ++r) {
-    const auto& values = rowset.rows[r];
-    pugi::xml_node row = root.append_child("row");
-    for (size_t i = 0; i < values.size() && i < element_names.size(); ++i) {
-      if (values[i].IsBlank())
-        continue;  // an absent element is a Null
-      row.append_child(element_names[i].c_str()).text() = XsdText(values[i]).c_str();
-    }
+    pugi::xml_node row = WriteRowsetRow(root, element_names, rowset.rows[r]);
     if (decorate)
       decorate(r, row);
   }
+}
+
+std::vector<std::string> RowsetElementNames(const std::vector<RowsetColumn>& columns) {
+  // Columns may share a name (a statement can return one twice); their elements may not, or
+  // a reader could not tell them apart.
+  std::vector<std::string> element_names;
+  std::set<std::string> used;
+  for (const RowsetColumn& column : columns) {
+    std::string element_name = EncodeXmlName(column.name);
+    for (int n = 2; used.count(element_name); ++n)
+      element_name = EncodeXmlName(column.name) + "_" + std::to_string(n);
+    used.insert(element_name);
+    element_names.push_back(element_name);
+  }
+  return element_names;
+}
+
+pugi::xml_node WriteRowsetRow(pugi::xml_node root, const std::vector<std::string>& element_names,
+                              const std::vector<adomd::Variant>& values) {
+  pugi::xml_node row = root.append_child("row");
+  for (size_t i = 0; i < values.size() && i < element_names.size(); ++i) {
+    if (values[i].IsBlank())
+      continue;  // an absent element is a Null
+    row.append_child(element_names[i].c_str()).text() = XsdText(values[i]).c_str();
+  }
+  return row;
 }
 
 namespace {

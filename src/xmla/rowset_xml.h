@@ -3,6 +3,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "xmla/response_content.h"
 #include "xmla/tabular_rowset.h"
@@ -18,6 +20,13 @@ using RowDecorator = std::function<void(size_t row, pugi::xml_node element)>;
 // Appends the root element to a response's return element, with the parts content asks for.
 void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset,
                  const ResponseContent& content = {}, const RowDecorator& decorate = {});
+// The element name of each column: its name made an XML name, with "_2", "_3"... after a
+// name already taken, since columns may share a name but their elements may not.
+std::vector<std::string> RowsetElementNames(const std::vector<RowsetColumn>& columns);
+// Appends one row element to a rowset root and returns it; a blank value has no element (it
+// reads as Null).
+pugi::xml_node WriteRowsetRow(pugi::xml_node root, const std::vector<std::string>& element_names,
+                              const std::vector<adomd::Variant>& values);
 // Reads a rowset root. Columns come from the schema when there is one (its sql:field names
 // the real column name), otherwise from the rows' elements in order of appearance.
 TabularRowset ReadRowset(const pugi::xml_node& root);

@@ -108,4 +108,10 @@ std::string SaveDocument(const pugi::xml_document& document) {
   return std::move(writer.text);
 }
 
+std::string SaveNode(const pugi::xml_node& node) {
+  StringWriter writer;
+  node.print(writer, "", pugi::format_raw | pugi::format_skip_control_chars, pugi::encoding_utf8);
+  return std::move(writer.text);
+}
+
 }  // namespace xmla

@@ -30,5 +30,7 @@ void ParseDocument(pugi::xml_document& document, const std::string& text,
 
 // The document as compact UTF-8 text with an XML declaration.
 std::string SaveDocument(const pugi::xml_document& document);
+// A node's text as SaveDocument writes it inside a document.
+std::string SaveNode(const pugi::xml_node& node);
 
 }  // namespace xmla

@@ -18,8 +18,9 @@ XmlaClient::XmlaClient(std::string url, std::string user_name, std::string passw
     : http_(std::move(url), std::move(user_name), std::move(password), timeout, connect_timeout,
             trusted_certificates) {}
 
-std::string XmlaClient::Call(const char* action, const XmlaRequest& request) {
-  HttpResponse response = http_.Post(action, WriteXmlaRequest(request));
+std::string XmlaClient::Call(const char* action, const XmlaRequest& request,
+                             const Cancelled& cancelled) {
+  HttpResponse response = http_.Post(action, WriteXmlaRequest(request), cancelled);
   if (response.status == 401 || response.status == 403)
     throw adomd::ProviderError("The server refused the user name or password.");
   if (response.status == 200)
@@ -63,23 +64,25 @@ TabularRowset XmlaClient::Discover(const std::string& request_type,
 }
 
 MdDataSet XmlaClient::ExecuteMultidimensional(const std::string& statement,
-                                              const std::string& catalog) {
+                                              const std::string& catalog,
+                                              const Cancelled& cancelled) {
   XmlaRequest request;
   request.method = XmlaRequest::Method::Execute;
   request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Multidimensional");
   request.properties.emplace_back("AxisFormat", "TupleFormat");
-  const std::string answer = Call(kExecuteAction, request);
+  const std::string answer = Call(kExecuteAction, request, cancelled);
   pugi::xml_document document;
   return ReadMdDataSet(ReadResponseRoot(document, answer));
 }
 
-TabularRowset XmlaClient::ExecuteTabular(const std::string& statement, const std::string& catalog) {
+TabularRowset XmlaClient::ExecuteTabular(const std::string& statement, const std::string& catalog,
+                                         const Cancelled& cancelled) {
   XmlaRequest request;
   request.method = XmlaRequest::Method::Execute;
   request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Tabular");
-  const std::string answer = Call(kExecuteAction, request);
+  const std::string answer = Call(kExecuteAction, request, cancelled);
   pugi::xml_document document;
   return ReadRowset(ReadResponseRoot(document, answer));
 }

@@ -22,16 +22,21 @@ class XmlaClient {
   // A schema rowset; the catalog (when not empty) is sent as the Catalog property.
   TabularRowset Discover(const std::string& request_type,
                          const XmlaRequest::NameValues& restrictions, const std::string& catalog);
+  // Asked while a statement waits for its answer; a reason abandons it (see HttpClient::Post).
+  using Cancelled = std::function<std::optional<std::string>()>;
   // A SELECT into the multidimensional format.
-  MdDataSet ExecuteMultidimensional(const std::string& statement, const std::string& catalog);
+  MdDataSet ExecuteMultidimensional(const std::string& statement, const std::string& catalog,
+                                    const Cancelled& cancelled = {});
   // A statement that returns rows (DRILLTHROUGH) into the tabular format.
-  TabularRowset ExecuteTabular(const std::string& statement, const std::string& catalog);
+  TabularRowset ExecuteTabular(const std::string& statement, const std::string& catalog,
+                               const Cancelled& cancelled = {});
 
   const std::string& Url() const { return http_.Url(); }
 
  private:
   // Sends a request and returns the answer's text once the HTTP status says it holds one.
-  std::string Call(const char* action, const XmlaRequest& request);
+  std::string Call(const char* action, const XmlaRequest& request,
+                   const Cancelled& cancelled = {});
 
   HttpClient http_;
 };

@@ -69,13 +69,18 @@ std::shared_ptr<adomd::CubeDefs> XmlaConnection::GetCubeDefs() {
   return cube_defs_;
 }
 
-std::shared_ptr<adomd::CellsetData> XmlaConnection::OpenCellset(const std::string& statement) {
+// The server applies its own limits to what its clients send; a cancelled statement is
+// abandoned, and the server, seeing its client gone, cancels it there too.
+std::shared_ptr<adomd::CellsetData> XmlaConnection::OpenCellset(
+    const std::string& statement, const adomd::StatementLimits& limits) {
   return std::make_shared<XmlaCellsetData>(XmlaCubeContext{client_, catalog_, {}},
-                                           client_->ExecuteMultidimensional(statement, catalog_));
+                                           client_->ExecuteMultidimensional(statement, catalog_,
+                                                                            limits.cancelled));
 }
 
-std::shared_ptr<adomd::Recordset> XmlaConnection::Execute(const std::string& statement) {
-  TabularRowset rowset = client_->ExecuteTabular(statement, catalog_);
+std::shared_ptr<adomd::Recordset> XmlaConnection::Execute(
+    const std::string& statement, const adomd::StatementLimits& limits) {
+  TabularRowset rowset = client_->ExecuteTabular(statement, catalog_, limits.cancelled);
   std::vector<std::string> names;
   for (const RowsetColumn& column : rowset.columns)
     names.push_back(column.name);

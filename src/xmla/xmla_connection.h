@@ -23,8 +23,10 @@ class XmlaConnection final : public adomd::Connection {
   explicit XmlaConnection(const adomd::ConnectionString& connection_string);
 
   std::shared_ptr<adomd::CubeDefs> GetCubeDefs() override;
-  std::shared_ptr<adomd::CellsetData> OpenCellset(const std::string& statement) override;
-  std::shared_ptr<adomd::Recordset> Execute(const std::string& statement) override;
+  std::shared_ptr<adomd::CellsetData> OpenCellset(const std::string& statement,
+                                                   const adomd::StatementLimits& limits = {}) override;
+  std::shared_ptr<adomd::Recordset> Execute(const std::string& statement,
+                                             const adomd::StatementLimits& limits = {}) override;
   std::vector<std::string> ListCatalogs() override;
 
   const std::string& Url() const { return client_->Url(); }

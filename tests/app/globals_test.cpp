@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "app/exception_report.h"
@@ -32,6 +34,51 @@ TEST(Globals, AFirstStartCreatesTheLogAndRunsWithDefaults) {
   EXPECT_FALSE(gLogFile);
   EXPECT_FALSE(gDisplayManager);
   FreeGlobals();  // again: nothing left to free
+}
+
+// A saved connection list that is damaged or cannot be read is never written over: the user
+// hears of it once at start, and the save at the end leaves the file as it was; a list that
+// was read is written back with what it held.
+TEST(Globals, ConnectionListsThatCannotBeReadAreToldOnceAndKept) {
+  const std::string damaged =
+      "[Connections]\nNumConnections=1x\n[Connection1]\nConnectionName=Team\n"
+      "ConnectionHost=team:8050\nConnectionPort=-1\nConnectionType=0\n";
+  const std::string healthy =
+      "[Connections]\nNumConnections=1\n[Connection1]\nConnectionName=Web\n"
+      "ConnectionHost=http://web/xmla\nConnectionPort=-1\nConnectionType=0\n";
+  for (const bool unreadable : {false, true}) {
+    if (unreadable && RunningAsRoot())
+      continue;  // file modes do not stop root from reading
+    TestProgramFolder folder;
+    folder.Write("hexvane_connection_list.con", damaged);
+    folder.Write("hexvane_http_connection_list.con", healthy);
+    if (unreadable)
+      ::chmod(folder.File("hexvane_connection_list.con").c_str(), 0);
+    auto prompts = std::make_unique<ScriptedUserInterface>();
+    const ScriptedUserInterface& shown = *prompts;
+    InitGlobals(std::move(prompts));
+    const std::vector<std::string> errors = shown.Texts(ScriptedUserInterface::Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].starts_with("The connection list " +
+                                      folder.File("hexvane_connection_list.con") +
+                                      " could not be read: "))
+        << errors[0];
+    EXPECT_TRUE(errors[0].ends_with(" It is left as it is on disk.")) << errors[0];
+    if (!unreadable)
+      EXPECT_NE(errors[0].find("NumConnections=1x is not a number."), std::string::npos);
+    EXPECT_EQ(gConfig->HttpConnections.Count(), 1);
+
+    // What closing the program does.
+    EXPECT_TRUE(gConfig->Save());
+    FreeGlobals();
+    ::chmod(folder.File("hexvane_connection_list.con").c_str(), 0644);
+    EXPECT_EQ(folder.Read("hexvane_connection_list.con"), damaged);
+    TOLAPConnectionList written;
+    ASSERT_TRUE(written.LoadFromFile(folder.File("hexvane_http_connection_list.con")));
+    ASSERT_EQ(written.Count(), 1);
+    EXPECT_EQ(written.Item(0)->Host, "http://web/xmla");
+    EXPECT_NE(folder.Read("ravenel.log").find("could not be read"), std::string::npos);
+  }
 }
 
 TEST(Globals, MissingThemesStopTheStartAndShutdownStillFrees) {

@@ -58,19 +58,27 @@ TEST(ConnectionList, KeepsTheTrustedCertificatesOfAnEntry) {
   EXPECT_EQ(saved.ReadString("Connection2", "TrustedCertificates", ""), "/etc/company ca.pem");
 }
 
-TEST(ConnectionList, MissingOrDamagedFilesGiveShortListsWithoutFailure) {
+TEST(ConnectionList, MissingFilesAreEmptyAndDamagedOnesAreKeptUnwritten) {
   TestProgramFolder folder(false);
   TOLAPConnectionList list;
   EXPECT_TRUE(list.LoadFromFile(folder.File("none.con")));
   EXPECT_EQ(list.Count(), 0);
 
-  folder.Write("bad.con", "[Connections]\nNumConnections=many\n[Connection1]\nConnectionName=x\n");
-  EXPECT_TRUE(list.LoadFromFile(folder.File("bad.con")));
-  EXPECT_EQ(list.Count(), 0);
+  // A damaged count is a list that cannot be read: it says why and is never written over,
+  // for writing what was read would lose the connections it holds.
+  const std::string damaged = "[Connections]\nNumConnections=many\n[Connection1]\nConnectionName=x\n";
+  folder.Write("bad.con", damaged);
+  EXPECT_FALSE(list.LoadFromFile(folder.File("bad.con")));
+  EXPECT_EQ(list.LoadError(), "The connection list " + folder.File("bad.con") +
+                                  " could not be read: NumConnections=many is not a number.");
+  EXPECT_FALSE(list.SaveToFile(folder.File("bad.con")));
+  EXPECT_EQ(folder.Read("bad.con"), damaged);
+  EXPECT_TRUE(list.SaveToFile(folder.File("elsewhere.con")));
 
   folder.Write("huge.con", "[Connections]\nNumConnections=2147483647\n[Connection2]\n"
                            "ConnectionPort=abc\nConnectionType=x\n");
   EXPECT_TRUE(list.LoadFromFile(folder.File("huge.con")));
+  EXPECT_EQ(list.LoadError(), "");
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Item(0)->Name, "");
   EXPECT_EQ(list.Item(0)->Port, -1);

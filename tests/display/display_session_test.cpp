@@ -2,6 +2,11 @@
 // rendered grid checked at every step.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
+#include <thread>
+
+#include "adomd/provider_error.h"
 #include "app/globals.h"
 #include "config/ini_file.h"
 #include "display/calculation_commands.h"
@@ -253,6 +258,44 @@ TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back().substr(0, 60),
             "Due to limitations with the cube copy functionality while us");
   EXPECT_FALSE(Display().IsDrillThroughEnabled()) << "not for a local cube file";
+}
+
+// A statement cancelled while it runs on the runner's thread fails as any failed statement
+// does, leaving no result open; the next refresh shows the view again.
+TEST_F(DisplaySession, ACancelledStatementFailsAndTheViewRecovers) {
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  Display().RefreshDisplay();
+  const std::string shown = Texts();
+  int ran = 0;
+  Display().StatementRunner = [&](const std::function<void()>& work) {
+    ++ran;
+    Display().CancelStatement();
+    std::exception_ptr failure;
+    std::thread worker([&] {
+      try {
+        work();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+  };
+  int ended = 0;
+  Display().OnQueryEnd = [&](void*) { ++ended; };
+  try {
+    Display().RefreshDisplay();
+    ADD_FAILURE() << "the cancelled statement gave a result";
+  } catch (const adomd::ProviderError& error) {
+    EXPECT_STREQ(error.what(), "The statement was cancelled.");
+  }
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(ended, 1) << "the end of the query is told as after any failure";
+  EXPECT_EQ(Display().ResultCellset()->State(), adomd::Cellset::kStateClosed);
+
+  Display().StatementRunner = nullptr;
+  Display().RefreshDisplay();
+  EXPECT_EQ(Texts(), shown);
 }
 
 TEST_F(DisplaySession, QuestionsAboutTheCubeAndTheQuery) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -93,6 +94,20 @@ TEST(HexvaneMdxTool, ReadsTheStatementFromAFile) {
   const MdxRun run = RunMdx(Cube() + " -f '" + folder.File("q.mdx") + "' --format csv");
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, "CA\n\"74,748.00\"\n");
+}
+
+// A cube file is opened by its path, whatever characters the path holds: "=" does not make
+// it a connection string, and a quote does not end its value.
+TEST(HexvaneMdxTool, OpensACubeFileWhosePathHoldsAnEqualsSignOrAQuote) {
+  TemporaryFolder folder;
+  for (const char* name : {"a=b.cub", "say \"hi\";x=1.cub", "Provider=MSOLAP.3.cub"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(name);
+    std::filesystem::create_symlink(FoodMartCubePath(), path);
+    const MdxRun run = RunMdx("'" + path + "' -e 'SELECT FROM [Sales] WHERE ([Store].[USA].[OR])'");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "67,659.00\n");
+  }
 }
 
 TEST(HexvaneMdxTool, RepeatWritesItsTimingsLastOnStandardError) {

@@ -2,6 +2,9 @@
 // while a statement runs.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include "forms/loading_screen.h"
 #include "forms/mdx_progress_screen.h"
 
@@ -30,6 +33,21 @@ TEST(MDXProgressScreen, TheBarAdvancesByThreeAndStartsAgainAtItsEnd) {
   // Within the window frame's few pixels.
   EXPECT_LE((screen.geometry().center() - owner.geometry().center()).manhattanLength(), 8)
       << "centred on its owner";
+}
+
+TEST(MDXProgressScreen, CancelAndEscapeAskToCancelTheStatement) {
+  TfrmMDXProgressScreen screen;
+  int asked = 0;
+  screen.OnCancel = [&] { ++asked; };
+  EXPECT_EQ(screen.btnCancel->text(), "Cancel");
+  screen.btnCancel->click();
+  EXPECT_EQ(asked, 1);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&screen, &escape);
+  EXPECT_EQ(asked, 2);
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QApplication::sendEvent(&screen, &other);
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(LoadingScreen, StepsThroughTwentyStages) {

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "support/program_folder.h"
 
@@ -124,6 +125,32 @@ bool ServerProcess::Running() {
     return true;
   pid_ = -1;
   return false;
+}
+
+std::optional<std::chrono::milliseconds> ServerProcess::SignalAndWait(
+    int signal, std::chrono::milliseconds limit) {
+  const auto start = std::chrono::steady_clock::now();
+  ::kill(pid_, signal);
+  while (std::chrono::steady_clock::now() - start < limit) {
+    if (!Running())
+      return std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  return std::nullopt;
+}
+
+bool ServerProcess::WaitForLog(const std::string& text, std::chrono::milliseconds limit) const {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (LoggedRequests(text) == 0) {
+    if (std::chrono::steady_clock::now() >= end)
+      return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
 }
 
 std::string ServerProcess::Log() const {

@@ -2,7 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ class ServerProcess {
   // The service's address, https:// when the server was given a certificate.
   std::string Url() const { return scheme_ + "://" + HostAndPort() + "/xmla"; }
   bool Running();
+  // Sends the signal and waits up to the limit for the server to end; how long it took, or
+  // nothing when it was still running (it is then killed).
+  std::optional<std::chrono::milliseconds> SignalAndWait(int signal,
+                                                         std::chrono::milliseconds limit);
+  // Waits up to the limit for a log line holding the text; whether one came.
+  bool WaitForLog(const std::string& text, std::chrono::milliseconds limit) const;
   // What the server wrote on standard error so far: its request log.
   std::string Log() const;
   // How many requests of the log mention the text ("MDSCHEMA_MEMBERS", say).

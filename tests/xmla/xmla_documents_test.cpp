@@ -370,6 +370,29 @@ TEST(DocumentRoundTrip, WhatTheServerWritesTheClientReadsBack) {
   EXPECT_EQ(back.rows[1][2], adomd::Variant(""));
 }
 
+// A rowset answer written a piece at a time is, joined, the answer written whole: with no
+// rows, a few, and more than one piece holds (columns sharing a name, text to escape).
+TEST(DocumentRoundTrip, AStreamedRowsetAnswerIsTheAnswerWrittenWhole) {
+  for (const size_t count : {size_t{0}, size_t{3}, size_t{1234}}) {
+    TabularRowset table;
+    table.columns = {{"Name", "xsd:string"}, {"Units", "xsd:long"}, {"Name", "xsd:string"}};
+    for (size_t i = 0; i < count; ++i)
+      table.rows.push_back({"A & <" + std::to_string(i) + ">", int64_t(i),
+                            i % 2 ? adomd::Variant::Null() : adomd::Variant("x")});
+    const std::string whole = WriteExecuteResponse(table);
+    ExecuteResponseStream stream(table);
+    std::string joined, piece;
+    size_t pieces = 0;
+    while (stream.Next(piece)) {
+      joined += piece;
+      ++pieces;
+    }
+    EXPECT_EQ(joined, whole) << count << " rows";
+    EXPECT_EQ(pieces, count == 0 ? 2u : 2u + (count + 499) / 500) << count << " rows";
+    EXPECT_EQ(ReadRows(joined).rows.size(), count);
+  }
+}
+
 TEST(RequestDocuments, RoundTripAndRefusals) {
   XmlaRequest discover;
   discover.request_type = "MDSCHEMA_MEMBERS";

@@ -47,21 +47,20 @@ TEST(XmlaEndpoint, DataSourcesMapToAddresses) {
   }
 }
 
-TEST(StatementScan, CubeAndFirstKeyword) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"SELECT {[Measures].[Unit Sales]} ON 0 FROM [Sales]", "SELECT", "Sales"},
+TEST(StatementScan, CubeNamedAfterTheOutermostFrom) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT {[Measures].[Unit Sales]} ON 0 FROM [Sales]", "Sales"},
       {"with member [Measures].[x] as '1 from [Nope]' select {[Measures].[x]} on 0 from "
        "[Ware]]house] where ([Time].[1997])",
-       "WITH", "Ware]house"},
-      {"-- FROM [Comment]\n/* FROM [Block] */ SELECT {} ON 0 FROM Sales", "SELECT", "Sales"},
-      {"SELECT {} ON 0 FROM (SELECT {} ON 0 FROM [Inner]) ", "SELECT", ""},
-      {"DRILLTHROUGH MAXROWS 10 SELECT ([Store].[USA]) ON 0 FROM [Sales]", "DRILLTHROUGH", "Sales"},
-      {"  ", "", ""},
+       "Ware]house"},
+      {"-- FROM [Comment]\n/* FROM [Block] */ SELECT {} ON 0 FROM Sales", "Sales"},
+      {"-- FROM [Comment]\rSELECT {} ON 0 FROM [Sales]", "Sales"},
+      {"SELECT {} ON 0 FROM (SELECT {} ON 0 FROM [Inner]) ", ""},
+      {"DRILLTHROUGH MAXROWS 10 SELECT ([Store].[USA]) ON 0 FROM [Sales]", "Sales"},
+      {"  ", ""},
   };
-  for (const auto& [statement, keyword, cube] : cases) {
-    EXPECT_EQ(FirstKeywordOf(statement), keyword) << statement;
+  for (const auto& [statement, cube] : cases)
     EXPECT_EQ(CubeNameOf(statement), cube) << statement;
-  }
 }
 
 TEST(StatementDialect, MembersAtAPositionAreWrittenInTheStandardForm) {

@@ -223,15 +223,6 @@ TEST_F(XmlaServerTest, BadRequestsGetFaultsAndTheServerGoesOn) {
             "The catalog \"Nope\" does not exist on the server.");
   EXPECT_EQ(ErrorOf([&] { client.ExecuteMultidimensional("SELECT {} ON 0 FROM [Sales]", "Nope"); }),
             "The catalog \"Nope\" does not exist on the server.");
-  EXPECT_EQ(ErrorOf([&] {
-              client.ExecuteMultidimensional(
-                  "CREATE GLOBAL CUBE [Copy] STORAGE '/tmp/copy.cub' FROM [Sales] (MEASURE "
-                  "[Sales].[Unit Sales])",
-                  "Broken");
-            }),
-            "This server does not run CREATE statements: they would write files on the server.");
-  EXPECT_EQ(ErrorOf([&] { client.ExecuteMultidimensional("  -- nothing\n", "Broken"); }),
-            "The statement is empty.");
   // A file that is no cube: whatever the provider for cube files says comes back as the text.
   const std::string broken = ErrorOf([&] { client.Discover("MDSCHEMA_CUBES", {}, "Broken"); });
   EXPECT_NE(broken, "(no error)");

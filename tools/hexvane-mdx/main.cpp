@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +14,8 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "adomd/connection_string.h"
+#include "adomd/statement_limits.h"
 #include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
@@ -26,18 +29,32 @@ namespace {
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
     " [--no-cache] [--trusted-certificates FILE]\n"
+    "                   [--statement-timeout S] [--max-tuples N] [--max-cells N]"
+    " [--max-drillthrough-rows N]\n"
     "       hexvane-mdx CONNECTION --list [--members LEVEL]... [--trusted-certificates FILE]\n"
     "  CONNECTION  a cube file, or a connection string such as"
     " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
     "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
     "  --members   with --list, also the members of the level of that unique name\n"
     "  --trusted-certificates FILE  certificate authorities (PEM) trusted for https besides"
-    " the system's\n";
+    " the system's\n"
+    "  The limits are hexvane-server's, with its defaults: 60 s, 5000000 tuples, 1000000"
+    " cells, 100000 rows.\n";
 
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A whole number above 0 for an option.
+template <class T>
+T PositiveNumber(const std::string& option, const std::string& text) {
+  T value{};
+  const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || !(value > 0))
+    throw UsageError(option + " needs a whole number above 0, not \"" + text + "\".");
+  return value;
+}
 
 struct Options {
   std::string connection;
@@ -47,6 +64,7 @@ struct Options {
   bool no_cache = false;
   bool list = false;
   std::vector<std::string> member_levels;
+  adomd::StatementLimits limits = adomd::ToolStatementLimits();
   std::string trusted_certificates;
 };
 
@@ -86,12 +104,17 @@ Options ParseArguments(int argc, char** argv) {
       else
         throw UsageError("--format takes table, csv or json, not \"" + format + "\".");
     } else if (arg == "--repeat") {
-      const std::string& text = value();
-      const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.repeat);
-      if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.repeat < 1)
-        throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
+      options.repeat = PositiveNumber<int>(arg, value());
     } else if (arg == "--trusted-certificates") {
       options.trusted_certificates = value();
+    } else if (arg == "--statement-timeout") {
+      options.limits.timeout = std::chrono::seconds(PositiveNumber<unsigned>(arg, value()));
+    } else if (arg == "--max-tuples") {
+      options.limits.max_tuples = PositiveNumber<uint64_t>(arg, value());
+    } else if (arg == "--max-cells") {
+      options.limits.max_cells = PositiveNumber<int64_t>(arg, value());
+    } else if (arg == "--max-drillthrough-rows") {
+      options.limits.max_drillthrough_rows = PositiveNumber<uint64_t>(arg, value());
     } else if (arg == "--no-cache") {
       options.no_cache = true;
     } else if (arg == "--list") {
@@ -117,21 +140,19 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-std::string Quoted(const std::string& value) {
-  std::string text = "\"";
-  for (const char c : value)
-    text += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return text + "\"";
-}
-
-// A text with "=" is a connection string; anything else names a cube file. A file of trusted
+// A file that exists is a cube file, whatever characters its path holds; otherwise a text
+// with "=" is a connection string, and anything else names a cube file. A file of trusted
 // certificates is added as the connection string's property.
 std::string ConnectionString(const Options& options) {
-  std::string text = options.connection.find('=') != std::string::npos
+  std::error_code error;
+  const bool is_file = std::filesystem::is_regular_file(options.connection, error);
+  std::string text = options.connection.find('=') != std::string::npos && !is_file
                          ? options.connection
-                         : "Provider=MSOLAP.3;Data Source=" + Quoted(options.connection) + ";";
+                         : "Provider=MSOLAP.3;Data Source=" +
+                               adomd::ConnectionString::Quote(options.connection) + ";";
   if (!options.trusted_certificates.empty())
-    text += ";Trusted Certificates=" + Quoted(options.trusted_certificates) + ";";
+    text += ";Trusted Certificates=" + adomd::ConnectionString::Quote(options.trusted_certificates) +
+            ";";
   return text;
 }
 
@@ -171,14 +192,14 @@ int Run(const Options& options) {
       engine::EmptyCaches();
     const auto start = std::chrono::steady_clock::now();
     if (returns_rows) {
-      const auto recordset = connection->Execute(options.statement);
+      const auto recordset = connection->Execute(options.statement, options.limits);
       if (run > 0)
         timings.push_back(MillisecondsSince(start));
       else
         WriteRecordset(*recordset, options.format, printed);
     } else {
       adomd::Cellset cellset;
-      cellset.Open(options.statement, connection);
+      cellset.Open(options.statement, connection, options.limits);
       if (run > 0)
         timings.push_back(MillisecondsSince(start));
       else

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "adomd/provider_registry.h"
+#include "adomd/statement_limits.h"
 #include "cli/standard_options.h"
 #include "engine/engine_provider.h"
 #include "xmla/server/catalog_folder.h"
@@ -34,7 +37,17 @@ constexpr const char* kUsage =
     "  --max-request-bytes  the largest request body accepted (default 1048576)\n"
     "  --tls-cert FILE      serve HTTPS (https://ADDRESS:PORT/xmla) with the certificate\n"
     "  --tls-key FILE       and private key of these PEM files; the certificate file may\n"
-    "                       hold the chain up to the authority after the server's own\n";
+    "                       hold the chain up to the authority after the server's own\n"
+    "\n"
+    "Limits (a statement over one fails with a SOAP fault that says which):\n"
+    "  --statement-timeout S         seconds a statement may run (default 60)\n"
+    "  --max-tuples N                tuples the sets of one statement may hold in all\n"
+    "                                (default 5000000)\n"
+    "  --max-cells N                 cells one result may hold (default 1000000)\n"
+    "  --max-drillthrough-rows N     rows one DRILLTHROUGH may return (default 100000)\n"
+    "  --max-requests N              requests answered at once; more wait (default 4)\n"
+    "  --max-connections-per-address N   (default 16)\n"
+    "  --idle-timeout S              a connection silent this long is closed (default 5)\n";
 
 struct Arguments {
   std::filesystem::path root;
@@ -45,6 +58,10 @@ struct Arguments {
   std::optional<std::filesystem::path> tls_certificate;
   std::optional<std::filesystem::path> tls_key;
   bool hash_password = false;
+  adomd::StatementLimits limits = adomd::ToolStatementLimits();
+  unsigned max_requests = 4;
+  unsigned max_connections_per_address = 16;
+  unsigned idle_timeout_seconds = 5;
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -58,6 +75,14 @@ T Number(const std::string& text, const char* what) {
   const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
   if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || text.empty())
     Fail(std::string(what) + " \"" + text + "\" is not a number.");
+  return value;
+}
+
+template <class T>
+T Positive(const std::string& text, const std::string& option) {
+  const T value = Number<T>(text, (option + "'s value").c_str());
+  if (!(value > 0))
+    Fail(option + " must be above 0.");
   return value;
 }
 
@@ -96,6 +121,20 @@ Arguments Parse(int argc, char** argv) {
       arguments.users = value();
     else if (option == "--max-request-bytes")
       arguments.max_body_bytes = Number<size_t>(value(), "The request limit");
+    else if (option == "--statement-timeout")
+      arguments.limits.timeout = std::chrono::seconds(Positive<unsigned>(value(), option));
+    else if (option == "--max-tuples")
+      arguments.limits.max_tuples = Positive<uint64_t>(value(), option);
+    else if (option == "--max-cells")
+      arguments.limits.max_cells = Positive<int64_t>(value(), option);
+    else if (option == "--max-drillthrough-rows")
+      arguments.limits.max_drillthrough_rows = Positive<uint64_t>(value(), option);
+    else if (option == "--max-requests")
+      arguments.max_requests = Positive<unsigned>(value(), option);
+    else if (option == "--max-connections-per-address")
+      arguments.max_connections_per_address = Positive<unsigned>(value(), option);
+    else if (option == "--idle-timeout")
+      arguments.idle_timeout_seconds = Positive<unsigned>(value(), option);
     else if (option == "--tls-cert")
       arguments.tls_certificate = value();
     else if (option == "--tls-key")
@@ -149,6 +188,9 @@ int main(int argc, char** argv) {
   options.address = arguments.address;
   options.port = arguments.port;
   options.max_body_bytes = arguments.max_body_bytes;
+  options.max_requests = arguments.max_requests;
+  options.max_connections_per_address = arguments.max_connections_per_address;
+  options.idle_timeout_seconds = arguments.idle_timeout_seconds;
   if (arguments.tls_certificate.has_value() != arguments.tls_key.has_value())
     Fail("--tls-cert and --tls-key go together.");
   if (arguments.tls_certificate) {
@@ -173,7 +215,8 @@ int main(int argc, char** argv) {
 
   engine::RegisterEngineProvider();
   xmla::CatalogFolder folder(root);
-  xmla::XmlaService service(folder, {.sign_in_required = options.users != nullptr});
+  xmla::XmlaService service(folder, arguments.limits,
+                            {.sign_in_required = options.users != nullptr});
   xmla::XmlaHttpServer server(service, options);
   try {
     server.Start();
@@ -189,6 +232,14 @@ int main(int argc, char** argv) {
   int received = 0;
   sigwait(&stop_signals, &received);
   std::cerr << "hexvane-server: stopping\n";
+  // Stop answers the requests in flight with a fault and closes within a second or so; should
+  // anything still hold it, the process ends anyway, so a stop never takes over two seconds.
+  std::thread([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    std::cerr << "hexvane-server: stopped without waiting further\n";
+    std::_Exit(0);
+  }).detach();
   server.Stop();
+  std::cerr << "hexvane-server: stopped\n";
   return 0;
 }

@@ -10,7 +10,8 @@
 namespace engine {
 
 std::shared_ptr<adomd::Recordset> ExecuteDrillthrough(const CubeFile& file,
-                                                      const mdx::DrillthroughStatement& statement) {
+                                                      const mdx::DrillthroughStatement& statement,
+                                                      const adomd::StatementLimits& limits) {
   const StatementNames names(CubeNamedInStatement(file, statement.select.cube_name));
   const CubeData& cube = names.Cube();
   if (!cube.DrillthroughEnabled())
@@ -31,11 +32,12 @@ std::shared_ptr<adomd::Recordset> ExecuteDrillthrough(const CubeFile& file,
   if (statement.first_rowset.value_or(1) <= 1) {
     const uint64_t wanted =
         static_cast<uint64_t>(statement.max_rows.value_or(kDefaultDrillthroughRows));
+    const uint64_t most = limits.max_drillthrough_rows;
     const std::vector<uint64_t> found =
-        MatchingRows(cube, filter.Bitmaps(), 0, std::min(wanted, kMaxDrillthroughRows + 1));
-    if (found.size() > kMaxDrillthroughRows)
+        MatchingRows(cube, filter.Bitmaps(), 0, std::min(wanted, most + 1));
+    if (found.size() > most)
       throw adomd::ProviderError("The drill-through would return more than " +
-                                 std::to_string(kMaxDrillthroughRows) +
+                                 std::to_string(most) +
                                  " rows; give a smaller MAXROWS or a narrower cell.");
     rows.reserve(found.size());
     for (uint64_t row : found) {

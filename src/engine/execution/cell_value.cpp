@@ -1,16 +1,19 @@
 // The value and the format of one cell of a statement.
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/execution/depth_guard.h"
 #include "engine/execution/expression_evaluator.h"
 
 namespace engine {
 
 namespace {
 
-// Beyond this many calculated members inside one another a cell is taken to refer to
-// itself without end.
-constexpr int kMaxCellDepth = 64;
+// The longest chain of calculated cells one cell may depend on, each needing the next (a
+// running total over the days of several years is a chain of a few thousand). The stack is
+// guarded on its own (see Evaluate), so this only names a sane bound.
+constexpr size_t kMaxCellChain = 20'000;
 
 // The calculated member whose formula answers the cell: the highest solve order, and on a
 // tie the one of the lowest hierarchy, so that calculated measures (ratios) are computed
@@ -34,8 +37,19 @@ Scalar ExpressionEvaluator::CellValue(const Tuple& coordinate) {
   if (const CalculatedMember* calculated = FormulaMember(coordinate)) {
     if (!calculated->formula)
       throw CellError("#Error: " + calculated->formula_error);
-    const DepthGuard<CellError> guard(cell_depth_, kMaxCellDepth,
-                                      "#Error: the calculation of the cell refers to itself.");
+    // A cell whose calculation needs itself again, at the same coordinate, is a loop; a long
+    // chain of different cells is not.
+    for (const auto& [member, at] : cells_in_progress_)
+      if (member == calculated && at == coordinate)
+        throw CellError("#Error: the calculation of the cell refers to itself.");
+    if (cells_in_progress_.size() >= kMaxCellChain)
+      throw CellError("#Error: the calculation of the cell depends on a chain of more than " +
+                      std::to_string(kMaxCellChain) + " other calculated cells.");
+    cells_in_progress_.emplace_back(calculated, coordinate);
+    struct Done {
+      std::vector<std::pair<const CalculatedMember*, Tuple>>& cells;
+      ~Done() { cells.pop_back(); }
+    } done{cells_in_progress_};
     QueryValue value = Evaluate(*calculated->formula, coordinate);
     if (std::holds_alternative<Scalar>(value))
       return std::get<Scalar>(value);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/execution/depth_guard.h"
+#include "engine/execution/stack_headroom.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/scalar_operations.h"
 #include "engine/execution/set_algebra.h"
@@ -34,8 +35,9 @@ const char* KindName(const QueryValue& value) {
 namespace {
 
 // How deep expressions may be evaluated inside one another, calculated members and named
-// sets included; far below what the stack of any thread holds.
-constexpr int kMaxEvaluationDepth = 2000;
+// sets included. Deep chains of calculated cells need several levels per cell; the stack
+// itself is guarded apart from this bound.
+constexpr int kMaxEvaluationDepth = 200'000;
 
 [[noreturn]] void WrongKind(const char* place, const char* wanted, const QueryValue& value) {
   throw EvaluationError(std::string(place) + " needs " + wanted + ", but was given " +
@@ -60,6 +62,11 @@ QueryValue ExpressionEvaluator::Evaluate(const mdx::Expression& expression,
   const DepthGuard<EvaluationError> guard(
       evaluation_depth_, kMaxEvaluationDepth,
       "The statement's calculations go deeper into one another than the engine follows.");
+  if (StackHeadroom() < kStackReserve)
+    throw EvaluationError(
+        "The statement's calculations go deeper into one another than the stack of the "
+        "engine's thread holds.");
+  budget_.Check();
   return std::visit(
       [&](const auto& node) -> QueryValue {
         using T = std::decay_t<decltype(node)>;
@@ -201,7 +208,7 @@ QueryValue ExpressionEvaluator::EvaluateBinary(const mdx::BinaryOperation& opera
     const TupleSet a = ToSet(left, coordinate, "A set operator");
     const TupleSet b = ToSet(right, coordinate, "A set operator");
     if (op == BinaryOperator::kMultiply)
-      return CrossJoin(a, b);
+      return CrossJoin(a, b, budget_);
     if (op == BinaryOperator::kPlus)
       return UnionOf(a, b, false);
     return ExceptOf(a, b);
@@ -269,7 +276,9 @@ Scalar ExpressionEvaluator::ToScalar(const QueryValue& value, const Tuple& coord
 
 TupleSet ExpressionEvaluator::EvaluateSet(const mdx::Expression& expression,
                                           const Tuple& coordinate, const char* place) {
-  return ToSet(Evaluate(expression, coordinate), coordinate, place);
+  TupleSet set = ToSet(Evaluate(expression, coordinate), coordinate, place);
+  budget_.Spend(set.size());
+  return set;
 }
 
 Tuple ExpressionEvaluator::EvaluateTuple(const mdx::Expression& expression, const Tuple& coordinate,

@@ -5,6 +5,7 @@
 #include "engine/execution/fact_query.h"
 #include "engine/execution/query_scope.h"
 #include "engine/execution/query_value.h"
+#include "engine/execution/statement_budget.h"
 #include "engine/mdx/syntax_tree.h"
 
 namespace engine {
@@ -16,7 +17,13 @@ namespace engine {
 // the value of a cell in cell_value.cpp.
 class ExpressionEvaluator {
  public:
-  ExpressionEvaluator(QueryScope& scope, FactQuery& facts) : scope_(scope), facts_(facts) {}
+  ExpressionEvaluator(QueryScope& scope, FactQuery& facts, StatementBudget& budget)
+      : scope_(scope), facts_(facts), budget_(budget) {}
+
+  // The statement's time and tuples. Every evaluation checks it and every set built through
+  // EvaluateSet is counted; a function that builds a large set without evaluating its parts
+  // one by one should Spend what it builds as it goes.
+  StatementBudget& Budget() { return budget_; }
 
   QueryValue Evaluate(const mdx::Expression& expression, const Tuple& coordinate);
 
@@ -122,8 +129,10 @@ class ExpressionEvaluator {
 
   QueryScope& scope_;
   FactQuery& facts_;
+  StatementBudget& budget_;
   Tuple slicer_context_;
-  int cell_depth_ = 0;
+  // The calculated cells being evaluated, outermost first, each with its coordinate.
+  std::vector<std::pair<const CalculatedMember*, Tuple>> cells_in_progress_;
   int evaluation_depth_ = 0;
   std::vector<std::pair<std::string, const CalculatedMember*>> key_aggregates_;
 };

@@ -121,12 +121,14 @@ adomd::Cell MakeCell(int64_t ordinal, const CellResult& result,
 }  // namespace
 
 std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
-                                                  const mdx::SelectStatement& select) {
+                                                  const mdx::SelectStatement& select,
+                                                  const adomd::StatementLimits& limits) {
+  StatementBudget budget(limits);
   QueryScope scope(FindCube(file, select.cube_name));
   for (const auto& definition : select.definitions)
     scope.Define(definition);
   FactQuery facts(scope, StatementMeasures(select, scope.Cube(), scope.CubeFormulas()));
-  ExpressionEvaluator evaluator(scope, facts);
+  ExpressionEvaluator evaluator(scope, facts, budget);
   const QueryHierarchies& hierarchies = scope.Hierarchies();
 
   Tuple context;
@@ -165,9 +167,9 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
             throw EvaluationError("The hierarchy " + hierarchies.UniqueName(h) +
                                   " appears on more than one axis.");
     const auto positions = static_cast<int64_t>(axes.back().size());
-    if (positions > 0 && cell_count > kMaxCells / positions)
-      throw EvaluationError("The statement asks for more than " + std::to_string(kMaxCells) +
-                            " cells.");
+    if (positions > 0 && cell_count > limits.max_cells / positions)
+      throw EvaluationError("The statement asks for more than " +
+                            std::to_string(limits.max_cells) + " cells.");
     cell_count *= positions;
   }
 
@@ -180,6 +182,7 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
       for (const QueryMember& member : axes[a][index[a]])
         coordinate[static_cast<size_t>(member.hierarchy)] = member;
     CellResult& result = results[static_cast<size_t>(ordinal)];
+    budget.Check();
     try {
       result.value = evaluator.CellValue(coordinate);
       result.format = &evaluator.CellFormat(coordinate);

@@ -34,7 +34,7 @@ TupleIndex IndexOf(const TupleSet& set) {
 
 }  // namespace
 
-TupleSet CrossJoin(const TupleSet& left, const TupleSet& right) {
+TupleSet CrossJoin(const TupleSet& left, const TupleSet& right, const StatementBudget& budget) {
   if (!left.empty() && !right.empty())
     for (const QueryMember& a : left.front())
       for (const QueryMember& b : right.front())
@@ -43,6 +43,7 @@ TupleSet CrossJoin(const TupleSet& left, const TupleSet& right) {
   if (!right.empty() && left.size() > kMaxCrossJoinTuples / right.size())
     throw EvaluationError("A crossjoin would make more than " +
                           std::to_string(kMaxCrossJoinTuples) + " tuples.");
+  budget.Expect(left.size() * right.size());
   TupleSet result;
   result.reserve(left.size() * right.size());
   for (const Tuple& a : left)

@@ -1,5 +1,6 @@
 // The functions that give sets.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <numeric>
@@ -324,7 +325,7 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
       TupleSet result = set_argument(0);
       for (size_t i = 1; i < count; ++i)
         result = call.Id() == FunctionId::kUnion ? UnionOf(result, set_argument(i), all)
-                                                 : CrossJoin(result, set_argument(i));
+                                                 : CrossJoin(result, set_argument(i), Budget());
       return call.Id() == FunctionId::kUnion && !all ? DistinctOf(result) : result;
     }
     case FunctionId::kExcept:
@@ -499,10 +500,15 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
     }
     case FunctionId::kGenerate: {
       const bool all = args.size() > 2 && flag_argument(2) == "ALL";
+      // Gathered in place and made distinct once at the end: a union per step would copy
+      // the growing result every time.
       TupleSet result;
-      for (const Tuple& tuple : set_argument(0))
-        result = UnionOf(result, EvaluateSet(*args[1], Override(coordinate, tuple), place), all);
-      return result;
+      for (const Tuple& tuple : set_argument(0)) {
+        TupleSet part = EvaluateSet(*args[1], Override(coordinate, tuple), place);
+        result.insert(result.end(), std::make_move_iterator(part.begin()),
+                      std::make_move_iterator(part.end()));
+      }
+      return all ? result : DistinctOf(result);
     }
     case FunctionId::kStrToSet: {
       const Scalar text = EvaluateScalar(*args[0], coordinate);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "adomd/connection_string.h"
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
 
@@ -15,16 +16,6 @@ bool IsCubeFile(const std::filesystem::path& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == ".cub";
-}
-
-std::string Quoted(const std::string& value) {
-  std::string text = "\"";
-  for (char c : value) {
-    if (c == '"')
-      text += '"';
-    text += c;
-  }
-  return text + "\"";
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ std::shared_ptr<adomd::Connection> CatalogFolder::Open(const std::string& name) 
       return found->second.connection;
   }
   std::shared_ptr<adomd::Connection> connection =
-      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=" + Quoted(path.string()) + ";");
+      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=" + adomd::ConnectionString::Quote(path.string()) + ";");
   const std::lock_guard lock(mutex_);
   open_[name] = {modified, size, connection};
   return connection;

@@ -25,7 +25,8 @@ std::vector<Token> Tokens(const std::string& s) {
       ++i;
     } else if ((c == '-' && i + 1 < n && s[i + 1] == '-') ||
                (c == '/' && i + 1 < n && s[i + 1] == '/')) {
-      while (i < n && s[i] != '\n')
+      // A line comment ends at a carriage return as well, as the MDX lexer ends it.
+      while (i < n && s[i] != '\n' && s[i] != '\r')
         ++i;
     } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
       const size_t end = s.find("*/", i + 2);
@@ -71,12 +72,6 @@ std::vector<Token> Tokens(const std::string& s) {
 }
 
 }  // namespace
-
-std::string FirstKeywordOf(const std::string& statement) {
-  for (const Token& token : Tokens(statement))
-    return token.kind == Token::Kind::Word ? token.text : std::string();
-  return {};
-}
 
 std::string CubeNameOf(const std::string& statement) {
   const std::vector<Token> tokens = Tokens(statement);

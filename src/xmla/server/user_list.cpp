@@ -76,8 +76,12 @@ UserList UserList::Load(const std::filesystem::path& file) {
 bool UserList::Accepts(const std::string& name, const std::string& password) const {
   const auto found = hashes_.find(name);
   const std::string& hash = found == hashes_.end() ? dummy_hash_ : found->second;
+  // crypt reads the password up to a NUL byte: one inside the credential could hide anything
+  // after it, so such a credential never matches (after the same work as any other).
+  const bool whole = name.find('\0') == std::string::npos &&
+                     password.find('\0') == std::string::npos;
   const bool matches = SameText(Crypt(password, hash), hash);
-  return found != hashes_.end() && matches;
+  return whole && found != hashes_.end() && matches;
 }
 
 }  // namespace xmla

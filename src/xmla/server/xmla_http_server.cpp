@@ -3,14 +3,21 @@
 #include <arpa/inet.h>
 #include <microhttpd.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
+#include "xmla/server/basic_credentials.h"
 #include "xmla/soap_envelope.h"
 
 namespace xmla {
@@ -18,6 +25,7 @@ namespace xmla {
 namespace {
 
 constexpr const char* kServicePath = "/xmla";
+constexpr const char* kNoCredentials = "no credentials";
 
 // What one request gathers while its body arrives.
 struct Exchange {
@@ -74,23 +82,128 @@ MHD_Result Send(MHD_Connection* connection, int status, const std::string& body,
   return result;
 }
 
+// The state of a streamed answer while MHD sends it.
+struct StreamedAnswer {
+  std::shared_ptr<ExecuteResponseStream> stream;
+  std::string piece;
+  size_t sent = 0;
+};
+
+ssize_t ReadStreamedAnswer(void* state, uint64_t /*position*/, char* buffer, size_t room) {
+  auto* answer = static_cast<StreamedAnswer*>(state);
+  while (answer->sent == answer->piece.size()) {
+    answer->sent = 0;
+    if (!answer->stream->Next(answer->piece))
+      return MHD_CONTENT_READER_END_OF_STREAM;
+  }
+  const size_t n = std::min(room, answer->piece.size() - answer->sent);
+  std::memcpy(buffer, answer->piece.data() + answer->sent, n);
+  answer->sent += n;
+  return static_cast<ssize_t>(n);
+}
+
+void FreeStreamedAnswer(void* state) {
+  delete static_cast<StreamedAnswer*>(state);
+}
+
+// Sends an answer as its stream writes it, in chunks, never whole.
+MHD_Result SendStream(MHD_Connection* connection, int status,
+                      std::shared_ptr<ExecuteResponseStream> stream) {
+  auto state = std::make_unique<StreamedAnswer>();
+  state->stream = std::move(stream);
+  MHD_Response* response = MHD_create_response_from_callback(
+      MHD_SIZE_UNKNOWN, 64 * 1024, &ReadStreamedAnswer, state.get(), &FreeStreamedAnswer);
+  if (!response)
+    return MHD_NO;
+  state.release();  // the response owns it now
+  MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/xml; charset=utf-8");
+  const MHD_Result result = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+  MHD_destroy_response(response);
+  return result;
+}
+
 std::string TooLarge(const XmlaHttpServer::Options& options) {
   return WriteSoapFault("Client", "The request is larger than the " +
                                       std::to_string(options.max_body_bytes) +
                                       " bytes the server accepts.");
 }
 
-bool SignedIn(MHD_Connection* connection, const UserList& users) {
-  char* password = nullptr;
-  char* name = MHD_basic_auth_get_username_password(connection, &password);
-  const bool accepted = name && users.Accepts(name, password ? password : "");
-  if (password) {
-    std::memset(password, 0, std::strlen(password));
-    MHD_free(password);
+// A user name as the log may show it: printable characters only.
+std::string LoggedName(const std::string& name) {
+  std::string shown;
+  for (const char c : name.substr(0, 64))
+    shown += std::isprint(static_cast<unsigned char>(c)) ? c : '?';
+  return shown;
+}
+
+// Whether the request's credentials are accepted; on a refusal, why, for the log. The
+// password never leaves this function.
+bool SignedIn(MHD_Connection* connection, const UserList& users, std::string& refusal) {
+  std::optional<BasicCredentials> credentials = ReadBasicCredentials(
+      MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_AUTHORIZATION));
+  if (!credentials) {
+    refusal = kNoCredentials;
+    return false;
   }
-  if (name)
-    MHD_free(name);
+  const bool accepted = users.Accepts(credentials->name, credentials->password);
+  std::fill(credentials->password.begin(), credentials->password.end(), '\0');
+  if (!accepted)
+    refusal = "sign-in refused for user \"" + LoggedName(credentials->name) + "\"";
   return accepted;
+}
+
+// Checks the credentials of a request, unless its address must still wait after refused
+// sign-ins; fills the answer when the request may not go on.
+bool SignIn(XmlaHttpServer& server, MHD_Connection* connection, int& status, std::string& body,
+            std::string& summary) {
+  const std::string address = ClientAddress(connection);
+  const auto wait = server.Throttle().WaitFor(address);
+  if (wait.count() > 0) {
+    const auto seconds = (wait.count() + 999) / 1000;
+    status = 429;
+    summary = "fault: sign-in refused unchecked, the address waits " + std::to_string(seconds) + " s";
+    body = WriteSoapFault("Client", "Too many refused sign-ins from this address: try again in " +
+                                        std::to_string(seconds) + " s.");
+    return false;
+  }
+  std::string refusal;
+  if (SignedIn(connection, *server.GetOptions().users, refusal)) {
+    server.Throttle().Accepted(address);
+    return true;
+  }
+  // A request without credentials guesses nothing: it only learns that it must sign in.
+  if (refusal != kNoCredentials)
+    server.Throttle().Refused(address);
+  status = 401;
+  summary = "fault: " + refusal;
+  body = WriteSoapFault("Client", "The server refused the user name or password.");
+  return false;
+}
+
+int ConnectionSocket(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  return info ? info->connect_fd : -1;
+}
+
+// Whether the client has closed (or reset) its side of the connection.
+bool PeerClosed(int socket) {
+  if (socket < 0)
+    return false;
+  pollfd state{socket, POLLRDHUP, 0};
+  return ::poll(&state, 1, 0) > 0 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+// Waits for a free request slot, giving up when the wait is over, the server stops or the
+// client leaves.
+bool TakeSlot(XmlaHttpServer& server, MHD_Connection* connection) {
+  const auto until = std::chrono::steady_clock::now() + server.GetOptions().queue_wait;
+  const int socket = ConnectionSocket(connection);
+  while (!server.RequestSlots().try_acquire_for(std::chrono::milliseconds(100))) {
+    if (server.Stopping() || PeerClosed(socket) || std::chrono::steady_clock::now() >= until)
+      return false;
+  }
+  return true;
 }
 
 MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
@@ -104,6 +217,7 @@ MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, co
     auto owned = std::make_unique<Exchange>();
     exchange = owned.get();
     *request_state = owned.release();
+    ++server->RequestsInFlight();
     const char* length =
         MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     if (length && std::strtoull(length, nullptr, 10) > options.max_body_bytes) {
@@ -140,17 +254,32 @@ MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, co
     status = 405;
     summary = "fault: not a POST";
     body = WriteSoapFault("Client", "The XMLA service answers POST requests only.");
-  } else if (options.users && !SignedIn(connection, *options.users)) {
-    status = 401;
-    ask_for_credentials = true;
-    summary = "fault: user name or password refused";
-    body = WriteSoapFault("Client", "The server refused the user name or password.");
+  } else if (options.users && !SignIn(*server, connection, status, body, summary)) {
+    ask_for_credentials = status == 401;
   } else if (exchange->too_large) {
     status = 413;
     summary = "fault: request too large";
     body = TooLarge(options);
+  } else if (!TakeSlot(*server, connection)) {
+    status = 503;
+    summary = "fault: busy";
+    body = WriteSoapFault("Server", "The server is answering as many requests as it may at "
+                                    "once; try again shortly.");
   } else {
-    XmlaReply reply = server->Service().Handle(exchange->body);
+    const int socket = ConnectionSocket(connection);
+    const auto cancelled = [server, socket]() -> std::optional<std::string> {
+      if (server->Stopping())
+        return "The server is stopping; the statement was not finished.";
+      if (PeerClosed(socket))
+        return "The client closed its connection; the statement was cancelled.";
+      return std::nullopt;
+    };
+    XmlaReply reply = server->Service().Handle(exchange->body, cancelled);
+    server->RequestSlots().release();
+    if (reply.stream) {
+      LogLine(connection, method, url, reply.status, 0, *exchange, reply.summary + ", streamed");
+      return SendStream(connection, reply.status, std::move(reply.stream));
+    }
     status = reply.status;
     body = std::move(reply.body);
     summary = std::move(reply.summary);
@@ -159,16 +288,20 @@ MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, co
   return Send(connection, status, body, ask_for_credentials);
 }
 
-void OnCompleted(void* /*self*/, MHD_Connection* /*connection*/, void** request_state,
+void OnCompleted(void* self, MHD_Connection* /*connection*/, void** request_state,
                  MHD_RequestTerminationCode /*code*/) {
   const std::unique_ptr<Exchange> exchange(static_cast<Exchange*>(*request_state));
   *request_state = nullptr;
+  if (exchange)
+    --static_cast<XmlaHttpServer*>(self)->RequestsInFlight();
 }
 
 }  // namespace
 
 XmlaHttpServer::XmlaHttpServer(XmlaService& service, Options options)
-    : service_(service), options_(std::move(options)) {}
+    : service_(service),
+      options_(std::move(options)),
+      request_slots_(static_cast<std::ptrdiff_t>(std::max(1u, options_.max_requests))) {}
 
 XmlaHttpServer::~XmlaHttpServer() {
   Stop();
@@ -176,8 +309,8 @@ XmlaHttpServer::~XmlaHttpServer() {
 
 void XmlaHttpServer::Start() {
   sockaddr_storage storage{};
-  unsigned flags =
-      MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ERROR_LOG;
+  unsigned flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD |
+                   MHD_USE_ITC | MHD_USE_ERROR_LOG;
   auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
   auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
   if (inet_pton(AF_INET, options_.address.c_str(), &v4->sin_addr) == 1) {
@@ -210,8 +343,9 @@ void XmlaHttpServer::Start() {
       flags, options_.port, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR, &storage,
       MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, this, MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(options_.idle_timeout_seconds), MHD_OPTION_CONNECTION_LIMIT,
-      static_cast<unsigned>(options_.max_connections), MHD_OPTION_ARRAY, tls_options,
-      MHD_OPTION_END);
+      static_cast<unsigned>(options_.max_connections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(options_.max_connections_per_address), MHD_OPTION_ARRAY,
+      tls_options, MHD_OPTION_END);
   if (!daemon_ && tls && errno == 0)
     throw std::runtime_error("Unable to serve HTTPS: the certificate or the private key is not "
                              "valid PEM, or the key does not belong to the certificate.");
@@ -223,9 +357,19 @@ void XmlaHttpServer::Start() {
 }
 
 void XmlaHttpServer::Stop() {
-  if (daemon_)
-    MHD_stop_daemon(daemon_);
+  if (!daemon_)
+    return;
+  stopping_ = true;
+  // No new connections from here on; the listening socket is then ours to close.
+  const MHD_socket listening = MHD_quiesce_daemon(daemon_);
+  // The running statements see stopping_ within moments and their faults go out.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (in_flight_ > 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  if (listening != MHD_INVALID_SOCKET)
+    ::close(listening);
 }
 
 }  // namespace xmla

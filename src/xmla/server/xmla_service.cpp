@@ -20,6 +20,12 @@ bool IsClientMistake(const std::string& message) {
 
 }  // namespace
 
+XmlaService::XmlaService(CatalogFolder& folder, adomd::StatementLimits limits,
+                         ServerFacts facts)
+    : folder_(folder), limits_(std::move(limits)), facts_(facts) {
+  limits_.read_only = true;
+}
+
 std::string XmlaService::Discover(const XmlaRequest& request) {
   const ResponseContent content = ReadResponseContent(request.Property("Content"));
   const TabularRowset rowset = DiscoverSchemaRowset(request, folder_, facts_);
@@ -29,7 +35,8 @@ std::string XmlaService::Discover(const XmlaRequest& request) {
                                    : RowDecorator());
 }
 
-std::string XmlaService::Execute(const XmlaRequest& request) {
+void XmlaService::Execute(const XmlaRequest& request, const adomd::StatementLimits& limits,
+                          XmlaReply& reply) {
   const ResponseContent content = ReadResponseContent(request.Property("Content"));
   const std::string format = request.Property("Format").value_or("");
   if (!format.empty() && format != "Multidimensional" && format != "Tabular" && format != "Native")
@@ -39,30 +46,28 @@ std::string XmlaService::Execute(const XmlaRequest& request) {
   if (!axis_format.empty() && axis_format != "TupleFormat")
     throw adomd::ProviderError("The request's AxisFormat \"" + axis_format +
                                "\" is not supported; this server writes axes in TupleFormat.");
-  const std::string keyword = FirstKeywordOf(request.statement);
-  if (keyword.empty())
-    throw adomd::ProviderError("The statement is empty.");
-  // CREATE GLOBAL CUBE writes a file wherever the statement says: never on the server's disk.
-  if (keyword == "CREATE")
-    throw adomd::ProviderError(
-        "This server does not run CREATE statements: they would write files on the server.");
   const std::optional<std::string> catalog = RequestedCatalog(request, folder_);
   if (!catalog)
     throw adomd::ProviderError("The server has no catalog to run the statement on.");
   const auto connection = folder_.Open(*catalog);
 
   if (format == "Tabular") {
-    const auto recordset = connection->Execute(request.statement);
+    std::shared_ptr<adomd::Recordset> recordset = connection->Execute(request.statement, limits);
     RowsetBuilder builder(recordset->ColumnNames());
     for (const auto& values : recordset->Rows())
       builder.AddValues(values);
-    return WriteExecuteResponse(std::move(builder).Finish(), content);
+    recordset.reset();
+    reply.stream = std::make_shared<ExecuteResponseStream>(std::move(builder).Finish(), content);
+    reply.summary += ", " + std::to_string(reply.stream->RowCount()) + " rows";
+    return;
   }
-  const auto data = connection->OpenCellset(request.statement);
-  return WriteExecuteResponse(BuildMdDataSet(*data, CubeNameOf(request.statement)), content);
+  const auto data = connection->OpenCellset(request.statement, limits);
+  reply.body =
+      WriteExecuteResponse(BuildMdDataSet(*data, CubeNameOf(request.statement)), content);
 }
 
-XmlaReply XmlaService::Handle(const std::string& body) {
+XmlaReply XmlaService::Handle(const std::string& body,
+                              const std::function<std::optional<std::string>()>& cancelled) {
   XmlaReply reply;
   try {
     const XmlaRequest request = ReadXmlaRequest(body);
@@ -71,11 +76,16 @@ XmlaReply XmlaService::Handle(const std::string& body) {
       reply.body = Discover(request);
     } else {
       reply.summary = "Execute";
-      reply.body = Execute(request);
+      // Which statement it is comes from the engine's own parse of it under read_only: one
+      // that would write a file (CREATE GLOBAL CUBE) never runs on the server's disk.
+      adomd::StatementLimits limits = limits_;
+      limits.cancelled = cancelled;
+      Execute(request, limits, reply);
     }
   } catch (const std::exception& error) {
     const std::string message = error.what();
     reply.status = 500;
+    reply.stream.reset();
     reply.body = WriteSoapFault(IsClientMistake(message) ? "Client" : "Server", message);
     reply.summary += (reply.summary.empty() ? "" : " ") + std::string("fault: ") + message;
   }

@@ -126,14 +126,19 @@ void TfrmDrillThru::ExecuteStatement(const std::string& statement) {
     if (!connection_)
       throw std::runtime_error("There is no connection to the cube.");
     const auto recordset = connection_->Execute(statement);
-    if (recordset && recordset->RecordCount() > 0) {
-      cut_ = cut_ || (Query.MaximumRows > 0 && recordset->RecordCount() >= Query.MaximumRows);
-      rows_->Append(*recordset);
-      ShowRowCount();
-    }
+    if (recordset)
+      AppendRecordset(*recordset);
   } catch (const std::exception& error) {
     gUserInterface->ShowError(std::string("Error displaying drill through with error\r") +
                               error.what());
+  }
+}
+
+void TfrmDrillThru::AppendRecordset(const adomd::Recordset& recordset) {
+  if (recordset.RecordCount() > 0) {
+    cut_ = cut_ || (Query.MaximumRows > 0 && recordset.RecordCount() >= Query.MaximumRows);
+    rows_->Append(recordset);
+    ShowRowCount();
   }
   const bool any = rows_->rowCount() > 0;
   gridDisplay->setVisible(any);

@@ -31,6 +31,8 @@ class TfrmDrillThru : public TContentForm {
   void RunDrillThrough();
   // Runs one statement and appends its rows; a failure is shown and the rows stay.
   void ExecuteStatement(const std::string& statement);
+  // Appends the rows of a recordset under the one header and counts them.
+  void AppendRecordset(const adomd::Recordset& recordset);
 
   // The rows as the table shows them (sorted and filtered), and all of them.
   const TDrillThruView& ShownRows() const { return *view_; }

@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config git
   # tests and benchmarks; openssl makes the certificates of the https tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
+  # a standard CSV reader for the tests of exported files
+  python3
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)

@@ -699,9 +699,8 @@ bool TDisplayManager::IsHierarchyLabel(const std::string& identity) {
 }
 
 bool TDisplayManager::IsDrillThroughEnabled() const {
-  if (!connection_ || !connection_->GetConnectionString()) return false;
-  if (connection_->GetConnectionString()->ConnectionType == ctLocalCube) return false;
-  return IsDrillthroughEnabled(CurrentCubeDef());
+  // The cube says so for every kind of connection: local cube files drill through as well.
+  return connection_ && IsDrillthroughEnabled(CurrentCubeDef());
 }
 
 bool TDisplayManager::CheckLocalCubeFilters() {

@@ -257,7 +257,7 @@ TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {
   EXPECT_FALSE(Display().CheckLocalCubeFilters());
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back().substr(0, 60),
             "Due to limitations with the cube copy functionality while us");
-  EXPECT_FALSE(Display().IsDrillThroughEnabled()) << "not for a local cube file";
+  EXPECT_TRUE(Display().IsDrillThroughEnabled()) << "the cube file allows drill-through";
 }
 
 // A statement cancelled while it runs on the runner's thread fails as any failed statement

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/globals.h"
 #include "config/ravenel_config.h"
 #include "dialogs/large_hierarchy_warning.h"
@@ -15,6 +18,9 @@
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
 #include "display/windows/grid_view_summary_form.h"
+#include "drillthrough/windows/drill_thru_form.h"
+#include "drillthrough/windows/drill_thru_not_available_form.h"
+#include "engine/storage/cube_file.h"
 #include "sample_cube_connection.h"
 #include "support/modal_answer.h"
 #include "support/mouse_actions.h"
@@ -208,8 +214,157 @@ TEST_F(GridDisplayTest, DoubleClicksThatDoNothing) {
   const std::string before = Grid().DumpText();
   DoubleClickAt(form.get(),
                 form->viewDisplay->mapTo(form.get(), form->viewDisplay->CellRect(0, 0).center()));
-  DoubleClick("84,254.00");  // a data cell: its detail rows come with the drill-through window
   EXPECT_EQ(Grid().DumpText(), before);
+  EXPECT_TRUE(ui->Prompts().empty());
+}
+
+// What the drill-through window showed before it was closed.
+struct DrillThroughSeen {
+  bool opened = false;
+  QString caption;
+  int rows = 0;
+  double unit_sales = 0;
+  std::vector<std::string> axis_members;
+  QString count_label;
+};
+
+// Runs an action that should open the drill-through window, and reads and closes it.
+DrillThroughSeen SeeDrillThrough(const std::function<void()>& open) {
+  DrillThroughSeen seen;
+  AnswerNextModal([&](QWidget* window) {
+    auto* drill = qobject_cast<TfrmDrillThru*>(window);
+    ASSERT_NE(drill, nullptr);
+    seen.opened = true;
+    seen.caption = drill->windowTitle();
+    const TDrillThruRows& rows = drill->Rows();
+    seen.rows = rows.rowCount();
+    const auto& names = rows.FieldNames();
+    const auto unit_sales = std::find(names.begin(), names.end(), "[Measures].[Unit Sales]");
+    EXPECT_NE(unit_sales, names.end());
+    EXPECT_EQ(rows.headerData(static_cast<int>(unit_sales - names.begin()), Qt::Horizontal),
+              "Unit Sales");
+    for (int r = 0; r < rows.rowCount(); ++r)
+      seen.unit_sales +=
+          rows.index(r, static_cast<int>(unit_sales - names.begin()))
+              .data(TDrillThruRows::kSortRole)
+              .toDouble();
+    seen.axis_members = drill->Query.AxisMembers;
+    seen.count_label = drill->lblRowCount->text();
+    drill->btnClose->click();
+  });
+  open();
+  return seen;
+}
+
+// The engine's Sales Count and Unit Sales of the cell the members fix.
+std::pair<double, double> CellFromEngine(const std::vector<std::string>& members) {
+  std::string where;
+  for (const std::string& member : members)
+    if (member.rfind("[Measures]", 0) != 0)
+      where += (where.empty() ? "" : ",") + member;
+  const auto data = gDisplayManager->ActiveConnection()->OpenCellset(
+      "SELECT {[Measures].[Sales Count],[Measures].[Unit Sales]} ON 0 FROM [Sales]" +
+      (where.empty() ? std::string() : " WHERE (" + where + ")"));
+  return {data->CellAt(0).Value().ToDouble(), data->CellAt(1).Value().ToDouble()};
+}
+
+double Number(const std::string& text) {
+  return QString::fromStdString(text).remove(',').toDouble();
+}
+
+TEST_F(GridDisplayTest, ADataCellDrillsThroughToItsDetailRows) {
+  struct Case {
+    const char* what;
+    bool from_menu;
+    bool drill_down_first;
+  };
+  for (const Case c : {Case{"a double-click on a plain cell", false, false},
+                       Case{"Drill Through in the context menu", true, false},
+                       Case{"a cell of a drilled-down member", false, true}}) {
+    TearDown();
+    SetUp();
+    int row = Find("2024").y();
+    if (c.drill_down_first) {
+      DoubleClick("2024");
+      ++row;  // the first period under the year
+      ASSERT_NE(Trimmed(Grid().Text(0, row)), "2025") << "2024 did not open";
+    }
+    const int col = Grid().FixedCols();
+    const std::string text = Grid().Text(col, row);
+    const QPoint point =
+        form->viewDisplay->mapTo(form.get(), form->viewDisplay->CellRect(col, row).center());
+    const DrillThroughSeen seen = SeeDrillThrough([&] {
+      if (c.from_menu) {
+        ClickAt(form.get(), point, Qt::RightButton);
+        form->pmGrid->close();
+        EXPECT_TRUE(form->pmiDrillThrough->isVisible()) << c.what;
+        EXPECT_FALSE(form->pmiRemoveFromDisplay->isVisible()) << c.what;
+        form->pmiDrillThrough->trigger();
+      } else {
+        DoubleClickAt(form.get(), point);
+      }
+    });
+    ASSERT_TRUE(seen.opened) << c.what;
+    EXPECT_EQ(seen.caption, "Drill Thru");
+    const auto [sales_count, unit_sales] = CellFromEngine(seen.axis_members);
+    EXPECT_GT(seen.rows, 0) << c.what;
+    EXPECT_EQ(seen.rows, sales_count) << c.what;
+    EXPECT_EQ(seen.count_label, QString::number(seen.rows) + " Records") << c.what;
+    EXPECT_NEAR(seen.unit_sales, unit_sales, 1e-6) << c.what;
+    EXPECT_NEAR(seen.unit_sales, Number(text), 0.005) << c.what << ": the grid shows " << text;
+    EXPECT_TRUE(ui->Prompts().empty()) << c.what;
+  }
+}
+
+TEST_F(GridDisplayTest, AFailingStatementIsShownAndTheRowsStay) {
+  TfrmDrillThru window;
+  window.SetConnection(gDisplayManager->ActiveConnection());
+  window.ExecuteStatement("DRILLTHROUGH MAXROWS 5 SELECT FROM [Sales]");
+  window.ExecuteStatement("DRILLTHROUGH SELECT {[Nowhere].[Nothing]} ON 0 FROM [Sales]");
+  EXPECT_EQ(window.Rows().rowCount(), 5);
+  EXPECT_EQ(window.lblRowCount->text(), "5 Records");
+  EXPECT_TRUE(window.isEnabled());
+  const auto errors = ui->Texts(ScriptedUserInterface::Kind::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors.front().substr(0, 42), "Error displaying drill through with error\r");
+  EXPECT_GT(errors.front().size(), 42u) << "the provider's message follows";
+
+  TfrmDrillThru empty;
+  empty.SetConnection(gDisplayManager->ActiveConnection());
+  empty.ExecuteStatement("DRILLTHROUGH FIRSTROWSET 1000000000 SELECT FROM [Sales]");
+  EXPECT_TRUE(empty.gridDisplay->isHidden());
+  EXPECT_FALSE(empty.lblNoRecords->isHidden());
+  EXPECT_EQ(empty.lblRowCount->text(), "RowCount");
+}
+
+TEST_F(GridDisplayTest, ACubeWithoutDrillThroughShowsTheNoticeUntilSilenced) {
+  engine::CubeContent content =
+      engine::ReadCubeFile(SampleCubeFile())->cubes.front()->Content();
+  content.drillthrough_enabled = false;
+  const std::string path = folder.File("Closed.cub");
+  engine::WriteCubeFile(path, {std::make_shared<engine::CubeData>(std::move(content))});
+  gDisplayManager->OpenCube(OpenCubeFile(path, "Sales"), &form->gridDisplay);
+  gDisplayManager->RefreshDisplay();
+  QApplication::processEvents();
+
+  RightClick("84,254.00");
+  EXPECT_FALSE(form->pmiDrillThrough->isVisible());
+
+  QString caption;
+  AnswerNextModal([&](QWidget* window) {
+    auto* notice = qobject_cast<TfrmDrillThruNotAvailable*>(window);
+    ASSERT_NE(notice, nullptr);
+    caption = notice->windowTitle();
+    EXPECT_EQ(notice->lblDisplayText->text(), "Drill Through is not available for this cube.");
+    notice->chkDoNotDisplayWarning->setChecked(true);
+    notice->btnFirst->click();
+  });
+  DoubleClick("84,254.00");
+  EXPECT_EQ(caption, "Drill Through Not Available");
+  EXPECT_FALSE(gConfig->DisplayDrllThruNotAvailable);
+
+  DoubleClick("84,254.00");  // silenced: no window opens, nothing is asked
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_TRUE(ui->Prompts().empty());
 }
 

@@ -15,6 +15,8 @@
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "display/windows/grid_view_summary_form.h"
+#include "drillthrough/windows/drill_thru_form.h"
+#include "drillthrough/windows/drill_thru_not_available_form.h"
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
 #include "metadata/schema_queries.h"
@@ -113,12 +115,15 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
 
   pmGrid = new QMenu(this);
   pmGrid->setObjectName("pmGrid");
+  pmiDrillThrough = pmGrid->addAction("&Drill Through");
+  pmiDrillThrough->setObjectName("pmiDrillThrough");
   pmiRemoveFromDisplay = pmGrid->addAction("&Remove From Display");
   pmiRemoveFromDisplay->setObjectName("pmiRemoveFromDisplay");
   pmiRemoveAllCalculation = pmGrid->addAction("Remove &All Calculations");
   pmiRemoveAllCalculation->setObjectName("pmiRemoveAllCalculation");
   pmiDescribecurrentdisplay = pmGrid->addAction("&Describe Current Display");
   pmiDescribecurrentdisplay->setObjectName("pmiDescribecurrentdisplay");
+  connect(pmiDrillThrough, &QAction::triggered, this, [this] { pmiDrillThroughClick(); });
   connect(pmiRemoveFromDisplay, &QAction::triggered, this, [this] { pmiRemoveFromDisplayClick(); });
   connect(pmiRemoveAllCalculation, &QAction::triggered, this,
           [] { gDisplayManager->RemoveAllCalculatedColumns(); });
@@ -223,7 +228,14 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int col, int row) {
   if ((col == 0 && row == 0) || col < 0 || row < 0 || !gDisplayManager)
     return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity))
+  if (TDisplayManager::IsDataCell(identity)) {
+    if (gDisplayManager->IsDrillThroughEnabled())
+      DrillThrough(col, row);
+    else
+      ShowDrillThroughNotAvailable(Theme());
+    return;
+  }
+  if (identity.empty() || identity == "-1")
     return;
   if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity))
     return;
@@ -396,14 +408,63 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   popup_cell_ = QPoint(col, row);
   if (col < 0 || row < 0 || !gDisplayManager) {
     pmiRemoveFromDisplay->setVisible(false);
+    pmiDrillThrough->setVisible(false);
     return;
   }
   viewDisplay->SetCurrentCell(col, row);
   const std::string identity = gDisplayManager->CellIdentity(col, row);
   pmiRemoveFromDisplay->setVisible(!TDisplayManager::IsDataCell(identity));
+  pmiDrillThrough->setVisible(TDisplayManager::IsDataCell(identity) &&
+                              gDisplayManager->IsDrillThroughEnabled());
   const std::string& text = gridDisplay.Text(col, row);
   pmiRemoveFromDisplay->setText(QString::fromStdString(
       text.empty() ? "&Remove From Display" : "&Remove From Display - " + text));
+}
+
+void TfrmGridDisplay::pmiDrillThroughClick() {
+  const int col = popup_cell_.x();
+  const int row = popup_cell_.y();
+  if (col < 0 || row < 0 || !gDisplayManager)
+    return;
+  if (TDisplayManager::IsDataCell(gDisplayManager->CellIdentity(col, row)))
+    DrillThrough(col, row);
+}
+
+void TfrmGridDisplay::DrillThrough(int col, int row) {
+  if (!gDisplayManager->IsDrillThroughEnabled()) {
+    gUserInterface->ShowError("Drill through is not enabled on this cube.");
+    return;
+  }
+  TfrmDrillThru window;
+  window.ApplyTheme(Theme());
+  TDrillthroughQuery& query = window.Query;
+  query.CubeName = gDisplayManager->CubeCaption();
+  query.Filters.LoadFilters(gDisplayManager->FilterEntries());
+  // The members that fix the cell: its row headers from the last row dimension to the first,
+  // then its column headers from the last column dimension to the first.
+  const auto take = [&](int c, int r) {
+    const std::string identity = gDisplayManager->CellIdentity(c, r);
+    if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) {
+      gUserInterface->ShowInformation(
+          "You are trying to drill-through a relative time period. Please select the actual "
+          "time period (from the Time dimension) for display on the Grid View in order to use "
+          "Drill-through.");
+      return false;
+    }
+    if (!identity.empty() && identity != "-1" && !TDisplayManager::IsDataCell(identity) &&
+        !gDisplayManager->IsHierarchyLabel(identity))
+      query.AxisMembers.push_back(identity);
+    return true;
+  };
+  for (int n = col; n >= 0; --n)
+    if (!take(n, row))
+      return;
+  for (int n = row; n >= 0; --n)
+    if (!take(col, n))
+      return;
+  window.SetConnection(gDisplayManager->ActiveConnection());
+  window.RunDrillThrough();
+  window.exec();
 }
 
 void TfrmGridDisplay::pmiRemoveFromDisplayClick() {

@@ -38,6 +38,7 @@ class TfrmGridDisplay : public TContentForm {
   QLabel* lblLastProcessed;
   QFrame* shpHeaderLine;
   QMenu* pmGrid;
+  QAction* pmiDrillThrough;
   QAction* pmiRemoveFromDisplay;
   QAction* pmiRemoveAllCalculation;
   QAction* pmiDescribecurrentdisplay;
@@ -53,6 +54,9 @@ class TfrmGridDisplay : public TContentForm {
   void GridDrop(const QPoint& point);
   // Opens the context menu for the cell under a point of the grid.
   void PopupAt(const QPoint& point);
+  // The detail rows behind the data cell (col, row) in the drill-through window.
+  void DrillThrough(int col, int row);
+  void pmiDrillThroughClick();
   void pmiRemoveFromDisplayClick();
   void pmiDescribecurrentdisplayClick();
 

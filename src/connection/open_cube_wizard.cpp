@@ -294,7 +294,10 @@ bool TfrmOpenConnectionWizardConnectionOptions::CheckPage(bool from_next) {
   std::error_code error;
   if (c.ConnectionType == ctLocalCube && !std::filesystem::is_regular_file(c.LocalCubeFile, error)) {
     if (gUserInterface)
-      gUserInterface->ShowError("Please select a cube file to connect to before continuing.");
+      gUserInterface->ShowError(
+          Trim(c.LocalCubeFile).empty()
+              ? "Please select a cube file to connect to before continuing."
+              : "The cube file " + c.LocalCubeFile + " does not exist.");
     return false;
   }
   if (!c.TestConnection(true)) {

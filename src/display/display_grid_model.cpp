@@ -19,7 +19,7 @@ TDisplayGridModel::TDisplayGridModel(TDisplayGrid& grid, QObject* parent)
                        {Qt::BackgroundRole});
   });
   grid_.SetTextMeasure([this](const TGridCell& cell) {
-    const QFontMetrics metrics(CellFont(cell));
+    const QFontMetrics& metrics = MetricsOf(cell);
     int widest = 0;
     for (const QString& line : QString::fromStdString(cell.Text).split('\n'))
       widest = std::max(widest, metrics.horizontalAdvance(line));
@@ -47,6 +47,15 @@ int TDisplayGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : grid_.ColCount();
 }
 
+const QFontMetrics& TDisplayGridModel::MetricsOf(const TGridCell& cell) const {
+  // A big level measures tens of thousands of cells in a handful of fonts.
+  const std::string key = cell.FontName + '/' + std::to_string(cell.FontSize) +
+                          (cell.FontBold ? "/b" : "/n");
+  auto found = metrics_.find(key);
+  if (found == metrics_.end()) found = metrics_.emplace(key, QFontMetrics(CellFont(cell))).first;
+  return found->second;
+}
+
 QFont TDisplayGridModel::CellFont(const TGridCell& cell) const {
   QFont font = default_font_;
   if (!cell.FontName.empty()) font.setFamily(QString::fromStdString(cell.FontName));
@@ -65,7 +74,9 @@ QVariant TDisplayGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::fromStdString(cell.Text);
     case Qt::BackgroundRole:
-      if (!fixed && grid_.IsColSelected(col)) return ToQColor(grid_.SelectionColor);
+      if (!fixed && (grid_.IsColSelected(col) ||
+                     (grid_.SelectedBlock() && grid_.SelectedBlock()->Contains(col, row))))
+        return ToQColor(grid_.SelectionColor);
       if (cell.Color) return ToQColor(*cell.Color);
       return fixed ? kFixedColor : kDataColor;
     case Qt::ForegroundRole:

@@ -2,6 +2,9 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QFontMetrics>
+#include <map>
+#include <string>
 
 #include "display/display_grid.h"
 
@@ -25,7 +28,10 @@ class TDisplayGridModel : public QAbstractTableModel {
   // The font a cell is drawn with.
   QFont CellFont(const TGridCell& cell) const;
   // The default look of cells that set none: the fixed lines and the data area.
-  void SetDefaultFont(const QFont& font) { default_font_ = font; }
+  void SetDefaultFont(const QFont& font) {
+    default_font_ = font;
+    metrics_.clear();
+  }
 
  signals:
   // The grid's content or shape changed; views re-read sizes.
@@ -36,4 +42,7 @@ class TDisplayGridModel : public QAbstractTableModel {
 
   TDisplayGrid& grid_;
   QFont default_font_;
+  // The measures of the fonts met so far, by name, size and weight.
+  const QFontMetrics& MetricsOf(const TGridCell& cell) const;
+  mutable std::map<std::string, QFontMetrics> metrics_;
 };

@@ -1,5 +1,6 @@
 #include "forms/content_form.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 TThemedForm::TThemedForm(QWidget* parent) : QDialog(parent) {}
@@ -30,6 +31,14 @@ void TContentForm::ShowEmbedded() {
     if (layout->indexOf(this) < 0) layout->addWidget(this);
   }
   show();
+}
+
+void TContentForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !isWindow()) {
+    event->ignore();
+    return;
+  }
+  TThemedForm::keyPressEvent(event);
 }
 
 void TContentForm::PaintBackground(QWidget* widget, TColor color) {

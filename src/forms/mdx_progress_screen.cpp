@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "forms/give_way_to_dialogs.h"
+
 namespace {
 constexpr int kClientWidth = 374;
 constexpr int kClientHeight = 33;
@@ -14,6 +16,7 @@ TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* owner)
                          Qt::CustomizeWindowHint) {
   setWindowTitle("Loading ...");
   setFixedSize(kClientWidth, kClientHeight);
+  new TGiveWayToDialogs(this);
   prStatus = new QProgressBar(this);
   prStatus->setObjectName("prStatus");
   prStatus->setRange(0, kMaximum);

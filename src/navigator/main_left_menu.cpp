@@ -16,6 +16,7 @@
 #include "config/user_interface.h"
 #include "display/display_manager.h"
 #include "display/grid_display_form.h"
+#include "forms/fit_to_viewport_width.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
@@ -121,6 +122,7 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
   content->setAcceptDrops(true);
   content->installEventFilter(this);
   sbLeftMenu->setWidget(content);
+  FitToViewportWidth(sbLeftMenu);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -792,7 +794,11 @@ void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QWidget* target) {
   for (QWidget* up = target; from_tree && up; up = up->parentWidget())
     if (qobject_cast<QTreeWidget*>(up))
       return;
-  const std::string name = gDisplayManager->DragObject->UniqueName;
+  std::string name = gDisplayManager->DragObject->UniqueName;
+  // A cell dragged back from the grid takes its whole hierarchy off the display, be it the
+  // hierarchy's label or one of its members.
+  if (gDisplayManager->DragObject->Kind == okGridHeader)
+    name = gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(name), name);
   gDisplayManager->DragObject = nullptr;
   Action([&] { gDisplayManager->RemoveFromAxes(name, true, true); });
 }

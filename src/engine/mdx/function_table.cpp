@@ -44,6 +44,9 @@ constexpr std::array kFunctions = {
     FunctionInfo{F::kHierarchize, "Hierarchize", V::kSet, Args(1, 2), kNone},
     FunctionInfo{F::kHierarchy, "Hierarchy", V::kHierarchy, kNone, Args(0, 0)},
     FunctionInfo{F::kIIf, "IIf", V::kAny, Args(3, 3), kNone},
+    // InStr([start, ]text, part[, compare]): where part begins in text, from 1; 0 when it
+    // does not occur. A compare of 1 ignores letter case.
+    FunctionInfo{F::kInStr, "InStr", V::kNumeric, Args(2, 4), kNone},
     FunctionInfo{F::kIntersect, "Intersect", V::kSet, Args(2, 3), kNone},
     FunctionInfo{F::kIsEmpty, "IsEmpty", V::kBoolean, Args(1, 1), kNone},
     // set.Item(n) is a tuple, tuple.Item(n) a member; set(n) is written as set.Item(n).

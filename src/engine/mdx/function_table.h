@@ -34,6 +34,7 @@ enum class FunctionId {
   kHierarchize,
   kHierarchy,
   kIIf,
+  kInStr,
   kIntersect,
   kIsEmpty,
   kItem,

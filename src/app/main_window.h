@@ -52,6 +52,8 @@ class TfrmMain : public QMainWindow {
   QAction* acExit;
   QAction* acUndo;
   QAction* acRedo;
+  QAction* acCopy;
+  QAction* acRefresh;
   QAction* acResetCube;
   QAction* acSuppressZeros;
   QAction* acSingleMeasureMode;
@@ -86,6 +88,8 @@ class TfrmMain : public QMainWindow {
   void acCloseCubeExecute();
   void acUndoExecute();
   void acRedoExecute();
+  void acCopyExecute();
+  void acRefreshExecute();
   void acResetCubeExecute();
   void acSuppressZerosExecute();
   void acSingleMeasureModeExecute();

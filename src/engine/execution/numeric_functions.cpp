@@ -1,6 +1,5 @@
 // The functions that give numbers and other values, and Aggregate.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/execution/evaluation_error.h"
@@ -209,25 +208,6 @@ std::optional<QueryValue> ExpressionEvaluator::NumericFunction(const mdx::Functi
     case FunctionId::kAbs: {
       const Scalar value = EvaluateScalar(*args[0], coordinate);
       return value.IsEmpty() ? value : Scalar::Number(std::fabs(NumberOf(value, place)));
-    }
-    case FunctionId::kInStr: {
-      // With three or four arguments the first is where the search starts.
-      const size_t first_text = args.size() > 2 ? 1 : 0;
-      double start = first_text ? EvaluateNumber(*args[0], coordinate, place) : 1;
-      if (!(start >= 1))
-        throw EvaluationError("The start of InStr must be 1 or more.");
-      std::string text = TextOf(EvaluateScalar(*args[first_text], coordinate));
-      std::string part = TextOf(EvaluateScalar(*args[first_text + 1], coordinate));
-      if (args.size() > 3 && EvaluateNumber(*args[3], coordinate, place) == 1)
-        for (std::string* word : {&text, &part})
-          std::transform(word->begin(), word->end(), word->begin(), [](unsigned char c) {
-            return static_cast<char>(std::tolower(c));
-          });
-      const size_t from = static_cast<size_t>(std::floor(start)) - 1;
-      if (from > text.size())
-        return Scalar::Number(0);
-      const size_t found = text.find(part, from);
-      return Scalar::Number(found == std::string::npos ? 0 : static_cast<double>(found + 1));
     }
     case FunctionId::kRound: {
       const Scalar value = EvaluateScalar(*args[0], coordinate);

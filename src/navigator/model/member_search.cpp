@@ -39,8 +39,8 @@ TMemberSearchResult FindMembersByCaption(const std::shared_ptr<adomd::Connection
   }
   // One more than taken tells whether there were more.
   const std::string statement =
-      with + " SELECT {" + columns + "} ON COLUMNS, Head(Filter(" + h + ".Members, InStr(1, " + h +
-      ".CurrentMember.Properties(\"MEMBER_CAPTION\"), " + Literal(text) + ", 1) > 0), " +
+      with + " SELECT {" + columns + "} ON COLUMNS, Head(Filter(" + h + ".Members, InStr(LCase(" +
+      h + ".CurrentMember.Properties(\"MEMBER_CAPTION\")), LCase(" + Literal(text) + ")) > 0), " +
       std::to_string(most + 1) + ") ON ROWS FROM " + cube_name;
   adomd::Cellset cellset;
   cellset.Open(statement, connection);

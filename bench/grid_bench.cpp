@@ -1,8 +1,8 @@
 // A big level on screen: the program's grid window shows the result of a statement, as after
 // a drop from the navigator. Measured per view: the engine's answer to the final statement
-// alone, and the time from the answer to the grid painted in the window (rendering the cell
-// set into the grid, sizing its lines, laying out and painting the view), with the longest
-// pause of the user-interface thread while the window is first scrolled through.
+// alone; the whole refresh (the statement run again, then the grid); the time from the answer
+// in hand to the grid painted in the window (rendering the cell set into the grid, sizing its
+// lines, laying out and painting the view); and the longest page of scrolling through it.
 //
 //   build/bench/hexvane-bench-grid [CUBE.cub]
 //
@@ -63,11 +63,25 @@ void Measure(TfrmGridDisplay& form, const View& view) {
   const long cells = static_cast<long>(answer.GetAxes()->Item(0)->GetPositions()->Count()) *
                      answer.GetAxes()->Item(1)->GetPositions()->Count();
 
+  // The whole refresh: the statement again, then the grid.
   start = std::chrono::steady_clock::now();
   display.RefreshDisplay();
   form.viewDisplay->repaint();
   QApplication::processEvents();
-  const double shown = SecondsSince(start) - answered;
+  const double refreshed = SecondsSince(start);
+
+  // From the answer in hand to the grid on screen: rendered, sized, laid out and painted.
+  start = std::chrono::steady_clock::now();
+  form.gridDisplay.BeginUpdate();
+  display.GridRenderer().Render();
+  const double rendered = SecondsSince(start);
+  display.GridRenderer().ApplyLineSizes();
+  const double sized = SecondsSince(start);
+  form.gridDisplay.EndUpdate();
+  const double laid_out = SecondsSince(start);
+  form.viewDisplay->repaint();
+  QApplication::processEvents();
+  const double shown = SecondsSince(start);
 
   // Scrolled through by pages as a user would, each page painted.
   QScrollBar* bar = form.viewDisplay->verticalScrollBar();
@@ -79,8 +93,12 @@ void Measure(TfrmGridDisplay& form, const View& view) {
     QApplication::processEvents();
     longest_page = std::max(longest_page, SecondsSince(page));
   }
-  std::printf("%-44s %8ld cells  answer %7.3f s  on screen after it %7.3f s  page %6.1f ms\n",
-              view.what, cells, answered, shown, longest_page * 1000);
+  std::printf(
+      "%-38s %6ld cells  answer %6.3f s  refresh %6.3f s  on screen after the answer %6.3f s"
+      "  page %5.1f ms\n",
+      view.what, cells, answered, refreshed, shown, longest_page * 1000);
+  std::printf("%-38s of which render %.3f s, line sizes %.3f s, layout %.3f s, paint %.3f s\n", "",
+              rendered, sized - rendered, laid_out - sized, shown - laid_out);
 }
 
 }  // namespace

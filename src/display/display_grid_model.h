@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <array>
 #include <map>
 #include <string>
 
@@ -30,7 +31,7 @@ class TDisplayGridModel : public QAbstractTableModel {
   // The default look of cells that set none: the fixed lines and the data area.
   void SetDefaultFont(const QFont& font) {
     default_font_ = font;
-    metrics_.clear();
+    measures_.clear();
   }
 
  signals:
@@ -42,7 +43,15 @@ class TDisplayGridModel : public QAbstractTableModel {
 
   TDisplayGrid& grid_;
   QFont default_font_;
-  // The measures of the fonts met so far, by name, size and weight.
-  const QFontMetrics& MetricsOf(const TGridCell& cell) const;
-  mutable std::map<std::string, QFontMetrics> metrics_;
+  // How wide a cell's text is drawn, in pixels.
+  int TextWidth(const TGridCell& cell) const;
+  // A font met so far, by name, size and weight, with the advances of the plain ASCII
+  // characters as they are asked for (-1 until then).
+  struct TFontMeasure {
+    explicit TFontMeasure(const QFont& font) : Metrics(font) { Advances.fill(-1); }
+    QFontMetrics Metrics;
+    std::array<int, 128> Advances;
+  };
+  TFontMeasure& MeasureOf(const TGridCell& cell) const;
+  mutable std::map<std::string, TFontMeasure> measures_;
 };

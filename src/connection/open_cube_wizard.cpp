@@ -329,8 +329,7 @@ bool TfrmOpenConnectionWizardConnectionOptions::CanContinue() { return CheckPage
 
 void TfrmOpenConnectionWizardConnectionOptions::btnLocalCubeSelectFileClick() {
   const QString file = QFileDialog::getOpenFileName(
-      this, "Select a local cube", Q(GetAppPath() + "Local Cubes/"),
-      "Local Cube Files (*.cub)");
+      this, "Select a local cube", Q(UserDataPath() + "Local Cubes/"), "Local Cube Files (*.cub)");
   if (!file.isEmpty() && QFileInfo::exists(file)) editLocalCubeFilename->setText(file);
 }
 

@@ -66,7 +66,7 @@ void MakeSampleCube(const SampleOptions& options) {
     throw BuildError("The sample needs at least one fact row.");
   ScratchFile star(options.star_path.empty() ? TemporaryStarPath() : options.star_path);
   try {
-    WriteSampleStarSchema(star.Path(), options.rows, options.seed);
+    WriteSampleStarSchema(star.Path(), options.rows, options.seed, options.progress);
   } catch (const SqliteError& error) {
     throw BuildError("Unable to write the sample's star schema: " + std::string(error.what()) +
                      ".");
@@ -75,7 +75,7 @@ void MakeSampleCube(const SampleOptions& options) {
   const Schema schema = ReadSchemaText(xml, "the sample schema");
   {
     DataSource source = DataSource::FromSqlite(star.Path());
-    WriteCubeFile(options.output, BuildCubes(schema, source, ""));
+    WriteCubeFile(options.output, BuildCubes(schema, source, "", options.progress));
   }
   if (!options.schema_path.empty()) {
     ScratchFile schema_file(options.schema_path);

@@ -184,8 +184,9 @@ TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
     gDisplayManager->AddSetToAxis(rows, 1, true);
     QApplication::processEvents();
     ASSERT_GT(Grid().RowCount(), 40);
-    if (std::string(rows).starts_with("[Store]"))
+    if (std::string(rows).starts_with("[Store]")) {
       ASSERT_NE(Find("Puerto Vallarta"), QPoint(-1, -1));
+    }
     for (int row = 0; row < Grid().RowCount(); ++row) {
       ASSERT_EQ(Grid().RowHeight(row), TDisplayGrid::kDefaultRowHeight)
           << Trimmed(Grid().Text(0, row)) << " in row " << row;

@@ -22,7 +22,7 @@
 #include "app/base_user_interface.h"
 #include "app/globals.h"
 #include "display/display_manager.h"
-#include "display/grid_display_form.h"
+#include "display/windows/grid_display_form.h"
 #include "engine/engine_provider.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "display/grid_display_form.h"
+#include "display/windows/grid_display_form.h"
 #include "forms/content_form.h"
 #include "forms/no_cube_open_form.h"
 

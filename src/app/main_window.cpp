@@ -17,7 +17,7 @@
 #include "app/ravenel_interface.h"
 #include "app/toolbar_icons.h"
 #include "config/ravenel_config.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
 #include "display/grid_copy.h"

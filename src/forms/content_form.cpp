@@ -1,6 +1,7 @@
 #include "forms/content_form.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 TThemedForm::TThemedForm(QWidget* parent) : QDialog(parent) {}
@@ -52,4 +53,8 @@ void TContentForm::PaintText(QWidget* widget, TColor color) {
   QPalette palette = widget->palette();
   palette.setColor(QPalette::WindowText, ToQColor(color));
   widget->setPalette(palette);
+}
+
+void TContentForm::PaintLabels(QWidget* widget, TColor color) {
+  for (QLabel* label : widget->findChildren<QLabel*>()) PaintText(label, color);
 }

@@ -37,6 +37,8 @@ class TContentForm : public TThemedForm {
   static void PaintBackground(QWidget* widget, TColor color);
   // Colours a label's text.
   static void PaintText(QWidget* widget, TColor color);
+  // Colours the text of every label inside a widget.
+  static void PaintLabels(QWidget* widget, TColor color);
 
  private:
   const TTheme* theme_ = nullptr;

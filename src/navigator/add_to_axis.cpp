@@ -1,7 +1,7 @@
 #include "navigator/add_to_axis.h"
 
+#include "dialogs/high_volume_warning.h"
 #include "display/display_manager.h"
-#include "navigator/high_volume_warning.h"
 #include "navigator/model/dimension_objects.h"
 
 namespace {

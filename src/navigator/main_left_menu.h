@@ -28,6 +28,7 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   static constexpr int kFilterItemHeight = 20;
   static constexpr int kMeasureItemHeight = 18;
   static constexpr int kQuietPeriodMs = 400;
+  static constexpr int kEmptyFiltersHeight = 45;
 
   explicit TfrmMainLeftMenuWithFilter(QWidget* parent = nullptr);
   ~TfrmMainLeftMenuWithFilter() override;

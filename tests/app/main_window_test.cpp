@@ -22,7 +22,7 @@
 #include "config/ini_file.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
 #include "forms/content_form.h"

@@ -4,9 +4,9 @@
 
 #include "config/ini_file.h"
 #include "config/ravenel_config.h"
-#include "connection/manage_connection_editor.h"
-#include "connection/manage_connections_list.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/manage_connection_editor.h"
+#include "connection/windows/manage_connections_list.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "engine/engine_provider.h"
 #include "forms/ui_dialog.h"
 #include "open_test_cube.h"

@@ -1,4 +1,4 @@
-#include "display/display_grid_view.h"
+#include "display/windows/display_grid_view.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The grid window on the sample cube, driven with the mouse: the member and measure choice
 // from the dimension labels, the context menu, dragging headers between the axes, and the
 // look the theme gives it.
-#include "display/grid_display_form.h"
+#include "display/windows/grid_display_form.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 #include "app/globals.h"
 #include "config/ravenel_config.h"
+#include "dialogs/large_hierarchy_warning.h"
+#include "dialogs/select_members_dialog.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
-#include "display/grid_view_summary_form.h"
-#include "navigator/large_hierarchy_warning.h"
-#include "navigator/select_members_dialog.h"
+#include "display/windows/grid_view_summary_form.h"
 #include "sample_cube_connection.h"
 #include "support/modal_answer.h"
 #include "support/mouse_actions.h"

@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "config/ravenel_config.h"
+#include "dialogs/high_volume_warning.h"
+#include "dialogs/large_hierarchy_warning.h"
+#include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
-#include "navigator/high_volume_warning.h"
-#include "navigator/large_hierarchy_warning.h"
-#include "navigator/select_members_dialog.h"
 #include "navigator_window.h"
 #include "support/modal_answer.h"
 

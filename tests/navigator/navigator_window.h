@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "display/grid_display_form.h"
+#include "dialogs/select_members_dialog.h"
+#include "display/windows/grid_display_form.h"
 #include "navigator/main_left_menu.h"
-#include "navigator/select_members_dialog.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
 

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QtTest/QTest>
 
+#include "dialogs/high_volume_warning.h"
 #include "display/display_manager.h"
-#include "navigator/high_volume_warning.h"
 #include "navigator_window.h"
 #include "support/modal_answer.h"
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "app/globals.h"
-#include "connection/open_cube_wizard.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"

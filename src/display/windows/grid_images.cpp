@@ -1,4 +1,4 @@
-#include "display/grid_images.h"
+#include "display/windows/grid_images.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "navigator/select_members_dialog.h"
+#include "dialogs/select_members_dialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "config/user_interface.h"
+#include "dialogs/high_volume_warning.h"
+#include "dialogs/member_search.h"
 #include "display/display_manager.h"
 #include "forms/ui_dialog.h"
-#include "navigator/high_volume_warning.h"
-#include "navigator/model/member_search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "display/grid_view_summary_form.h"
+#include "display/windows/grid_view_summary_form.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "navigator/high_volume_warning.h"
+#include "dialogs/high_volume_warning.h"
 
 #include <algorithm>
 

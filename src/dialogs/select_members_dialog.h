@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "adomd/object_model.h"
+#include "dialogs/member_tree_model.h"
 #include "forms/content_form.h"
-#include "navigator/model/member_tree_model.h"
 
 // Lets the user tick members of one hierarchy and gives back their unique names; it changes
 // nothing in the query itself. Members are read as branches open.

@@ -1,4 +1,4 @@
-#include "navigator/model/member_search.h"
+#include "dialogs/member_search.h"
 
 #include <algorithm>
 

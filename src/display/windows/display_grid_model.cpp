@@ -1,4 +1,4 @@
-#include "display/display_grid_model.h"
+#include "display/windows/display_grid_model.h"
 
 #include <algorithm>
 

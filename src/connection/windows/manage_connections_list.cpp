@@ -1,4 +1,4 @@
-#include "connection/manage_connections_list.h"
+#include "connection/windows/manage_connections_list.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +10,7 @@
 #include "config/olap_connection_list.h"
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
-#include "connection/manage_connection_editor.h"
+#include "connection/windows/manage_connection_editor.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 

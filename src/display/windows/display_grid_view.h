@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "display/display_grid.h"
-#include "display/display_grid_model.h"
+#include "display/windows/display_grid_model.h"
 
 // Shows a TDisplayGrid: its fixed rows and columns stay in place while the data area
 // scrolls, every cell in the look the renderer gave it. Cells are addressed as the grid

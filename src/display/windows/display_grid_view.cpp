@@ -1,4 +1,4 @@
-#include "display/display_grid_view.h"
+#include "display/windows/display_grid_view.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 
-#include "display/grid_images.h"
+#include "display/windows/grid_images.h"
 #include "forms/theme.h"
 
 namespace {

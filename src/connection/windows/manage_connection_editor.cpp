@@ -1,4 +1,4 @@
-#include "connection/manage_connection_editor.h"
+#include "connection/windows/manage_connection_editor.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>

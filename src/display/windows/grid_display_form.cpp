@@ -1,4 +1,4 @@
-#include "display/grid_display_form.h"
+#include "display/windows/grid_display_form.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -11,14 +11,14 @@
 #include <QVBoxLayout>
 
 #include "config/user_interface.h"
+#include "dialogs/large_hierarchy_warning.h"
+#include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
-#include "display/grid_view_summary_form.h"
+#include "display/windows/grid_view_summary_form.h"
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
 #include "metadata/schema_queries.h"
 #include "navigator/add_to_axis.h"
-#include "navigator/large_hierarchy_warning.h"
-#include "navigator/select_members_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "navigator/large_hierarchy_warning.h"
+#include "dialogs/large_hierarchy_warning.h"
 
 #include "config/ravenel_config.h"
 

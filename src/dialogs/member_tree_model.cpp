@@ -1,4 +1,4 @@
-#include "navigator/model/member_tree_model.h"
+#include "dialogs/member_tree_model.h"
 
 #include <QCoreApplication>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "display/display_grid.h"
-#include "display/display_grid_view.h"
+#include "display/windows/display_grid_view.h"
 #include "forms/content_form.h"
 #include "metadata/dimension_object.h"
 

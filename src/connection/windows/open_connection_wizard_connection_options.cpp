@@ -10,6 +10,7 @@
 
 #include "config/app_path.h"
 #include "config/ravenel_config.h"
+#include "config/text_utils.h"
 #include "config/user_interface.h"
 #include "connection/cube_connection.h"
 #include "connection/windows/manage_connections_list.h"

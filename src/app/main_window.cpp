@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEventLoop>
@@ -22,6 +23,7 @@
 #include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "display/grid_copy.h"
 #include "forms/about_form.h"
 #include "forms/help_viewer.h"
 #include "metadata/schema_queries.h"
@@ -117,7 +119,6 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   step();
   if (terminate_requested_)
     return;
-  gDisplayManager->ClearUndoRedo();
   gDisplayManager->SetChartEnabled(false);
   UpdateCommandStates();
   step();
@@ -130,13 +131,8 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
     gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
   }
   // A view that cannot be opened leaves the cube's first view.
-  if (!options_.ViewFile.isEmpty() && IsCubeOpen()) {
-    const std::string view = options_.ViewFile.toStdString();
-    if (!FileExists(view))
-      gUserInterface->ShowError("The view file " + view + " does not exist.");
-    else
-      gDisplayManager->OpenView(view);
-  }
+  if (!options_.ViewFile.isEmpty() && IsCubeOpen())
+    gDisplayManager->OpenView(options_.ViewFile.toStdString());
   UpdateCommandStates();
   step();
   initialised_ = true;
@@ -161,6 +157,9 @@ void TfrmMain::CreateCommands() {
       {&acExit, "acExit", "&Exit", "Exit", nullptr},
       {&acUndo, "acUndo", "&Undo", "Undo", &TfrmMain::acUndoExecute},
       {&acRedo, "acRedo", "&Redo", "Redo", &TfrmMain::acRedoExecute},
+      {&acCopy, "acCopy", "&Copy", "Copy the selected cells with their headers",
+       &TfrmMain::acCopyExecute},
+      {&acRefresh, "acRefresh", "R&efresh", "Run the view again", &TfrmMain::acRefreshExecute},
       {&acResetCube, "acResetCube", "&Reset Cube", "Reset Cube", &TfrmMain::acResetCubeExecute},
       {&acSuppressZeros, "acSuppressZeros", "Suppress Zeros", "Suppress Zeros",
        &TfrmMain::acSuppressZerosExecute},
@@ -185,9 +184,21 @@ void TfrmMain::CreateCommands() {
     *command.action = action;
   }
   connect(acExit, &QAction::triggered, this, &QWidget::close);
-  // F1 anywhere in the window opens the introduction.
-  acHelp->setShortcut(Qt::Key_F1);
-  acHelp->setShortcutContext(Qt::WindowShortcut);
+  // The keys users of desktop programs expect, anywhere in the window; the menus show them.
+  const std::pair<QAction*, QList<QKeySequence>> keys[] = {
+      {acOpenCube, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
+      {acSaveView, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
+      {acExit, {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+      {acUndo, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
+      {acRedo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+      {acCopy, {QKeySequence(Qt::CTRL | Qt::Key_C)}},
+      {acRefresh, {QKeySequence(Qt::Key_F5)}},
+      {acHelp, {QKeySequence(Qt::Key_F1)}},
+  };
+  for (const auto& [action, sequences] : keys) {
+    action->setShortcuts(sequences);
+    action->setShortcutContext(Qt::WindowShortcut);
+  }
   acSuppressZeros->setCheckable(true);
   acSingleMeasureMode->setCheckable(true);
   acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
@@ -217,9 +228,12 @@ void TfrmMain::CreateMenus() {
   mmiEdit->setObjectName("mmiEdit");
   mmiEdit->addAction(acUndo);
   mmiEdit->addAction(acRedo);
+  mmiEdit->addSeparator();
+  mmiEdit->addAction(acCopy);
 
   mmiView = mmMain->addMenu("&View");
   mmiView->setObjectName("mmiView");
+  mmiView->addAction(acRefresh);
   mmiView->addAction(acResetCube);
   mmiView->addAction(acSuppressZeros);
   mmiView->addAction(acSingleMeasureMode);
@@ -357,7 +371,8 @@ bool TfrmMain::IsCubeOpen() const {
 
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
-  for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView})
+  for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView,
+                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh})
     action->setEnabled(open);
   acUndo->setEnabled(open && gDisplayManager->CanUndo());
   acRedo->setEnabled(open && gDisplayManager->CanRedo());
@@ -492,6 +507,9 @@ bool TfrmMain::LoadCube() {
       menu_container_->ScrollToTop();
     }
     SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
+    // A new cube starts without a history: its first view, as the navigator took it, is
+    // where undo stops.
+    gDisplayManager->ClearUndoRedo();
     return true;
   } catch (const std::exception&) {
     if (gUserInterface)
@@ -569,6 +587,17 @@ void TfrmMain::acUndoExecute() {
 
 void TfrmMain::acRedoExecute() {
   gDisplayManager->Redo();
+  UpdateCommandStates();
+}
+
+void TfrmMain::acCopyExecute() {
+  if (const TDisplayGrid* grid = IsCubeOpen() ? gDisplayManager->Grid() : nullptr)
+    QGuiApplication::clipboard()->setText(QString::fromStdString(GridCopyText(*grid)));
+}
+
+void TfrmMain::acRefreshExecute() {
+  if (IsCubeOpen())
+    gDisplayManager->RefreshDisplay();
   UpdateCommandStates();
 }
 
@@ -656,6 +685,8 @@ void TfrmMain::SaveSettings() {
                                             : connection_string->Host;
   if (gDisplayManager)
     gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
+  // The next start opens the window as the user left it.
+  gConfig->StartMaxed = isMaximized();
   gConfig->Save();
 }
 

@@ -53,6 +53,8 @@ class TfrmMain : public QMainWindow {
   QAction* acExit;
   QAction* acUndo;
   QAction* acRedo;
+  QAction* acCopy;
+  QAction* acRefresh;
   QAction* acResetCube;
   QAction* acSuppressZeros;
   QAction* acSingleMeasureMode;
@@ -87,6 +89,8 @@ class TfrmMain : public QMainWindow {
   void acCloseCubeExecute();
   void acUndoExecute();
   void acRedoExecute();
+  void acCopyExecute();
+  void acRefreshExecute();
   void acResetCubeExecute();
   void acSuppressZerosExecute();
   void acSingleMeasureModeExecute();

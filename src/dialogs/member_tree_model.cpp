@@ -1,6 +1,7 @@
 #include "dialogs/member_tree_model.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <functional>
 
 #include "metadata/schema_queries.h"
@@ -97,6 +98,29 @@ void TMemberTreeModel::Expanding(const QModelIndex& index) {
   }
   load_in_progress_ = false;
   suppress_checking_ = suppressed;
+}
+
+TMemberTreeModel::TNode* TMemberTreeModel::Reveal(const std::vector<std::string>& ancestors,
+                                                  const std::string& unique_name) {
+  std::vector<std::string> path = ancestors;
+  path.push_back(unique_name);
+  TNode* node = nullptr;
+  for (const std::string& step : path) {
+    if (node) {
+      LoadChildren(node, false);
+      for (const auto& child : node->Children)
+        child->AskForChildren = child->Children.empty();
+      node->Expanded = true;
+      emit ExpandRequested(IndexOf(node));
+    }
+    const auto& level = ChildrenOf(node);
+    const auto found = std::find_if(level.begin(), level.end(),
+                                    [&](const auto& child) { return child->UniqueName == step; });
+    if (found == level.end())
+      return nullptr;
+    node = found->get();
+  }
+  return node;
 }
 
 void TMemberTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
@@ -253,7 +277,7 @@ bool TMemberTreeModel::hasChildren(const QModelIndex& parent) const {
   if (!node)
     return !roots_.empty();
   // Top-level members show an expand button before anything below them is read.
-  if (node->TopLevel && !measures_ && node->Children.empty()) {
+  if ((node->TopLevel || node->AskForChildren) && !measures_ && node->Children.empty()) {
     try {
       return node->Data.Member->ChildCount() > 0;
     } catch (const std::exception&) {

@@ -23,6 +23,9 @@ class TMemberTreeModel : public QAbstractItemModel {
     Qt::CheckState State = Qt::Unchecked;
     bool Expanded = false;
     bool TopLevel = false;
+    // Shown before its children are read, as a top-level member is: its expand button asks
+    // the provider whether it has any. A search that opens a branch leaves its siblings so.
+    bool AskForChildren = false;
     TNode* Parent = nullptr;
     std::vector<std::unique_ptr<TNode>> Children;
   };
@@ -50,6 +53,11 @@ class TMemberTreeModel : public QAbstractItemModel {
   void SetSuppressChecking(bool on) { suppress_checking_ = on; }
   bool LoadInProgress() const { return load_in_progress_; }
   bool IsMeasures() const { return measures_; }
+
+  // The node of a member found anywhere: the children of its ancestors (unique names, top
+  // first) are read on the way down and the ancestors opened, nothing else. Null when the path leads
+  // nowhere in this tree.
+  TNode* Reveal(const std::vector<std::string>& ancestors, const std::string& unique_name);
 
   // Every loaded node, depth first.
   std::vector<TNode*> LoadedNodes() const;

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <functional>
 
 #include "config/user_interface.h"
 #include "dialogs/high_volume_warning.h"
+#include "dialogs/member_search.h"
+#include "display/display_manager.h"
 #include "forms/ui_dialog.h"
 
 namespace {
@@ -15,6 +18,8 @@ constexpr int kMostForSelectAll = 500;
 constexpr int kWarnAbove = 500;
 constexpr int kMostTicked = 900;
 constexpr int kCascadeWindowMs = 200;
+// A search ticks no more members than the dialog would warn about.
+constexpr int kMostFound = 500;
 
 QPushButton* MakeButton(const char* name, const char* caption, const char* hint, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
@@ -31,7 +36,7 @@ TfrmSelectMembersForDisplayV3::TfrmSelectMembersForDisplayV3(QWidget* parent)
   setObjectName("frmSelectMembersForDisplayV3");
   setWindowTitle("Select Members For Display");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-  resize(340, 370);
+  resize(340, 400);
 
   panTop = new QWidget(this);
   lblMembers = new QLabel("  Members", panTop);
@@ -43,9 +48,21 @@ TfrmSelectMembersForDisplayV3::TfrmSelectMembersForDisplayV3(QWidget* parent)
       new QLabel("Select the members you wish to have displayed on the grid.", panTop);
   lblInstructions->setObjectName("lblInstructions");
   lblInstructions->setWordWrap(true);
+  editSearch = new QLineEdit(panTop);
+  editSearch->setObjectName("editSearch");
+  editSearch->setPlaceholderText("Find members by name");
+  editSearch->setClearButtonEnabled(true);
+  btnFind = MakeButton("btnFind", "&Find", "Tick the members whose names hold this text",
+                       panTop);
+  connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
+  editSearch->installEventFilter(this);
   auto* top = new QVBoxLayout(panTop);
   top->addWidget(lblMembers);
   top->addWidget(lblInstructions);
+  auto* search = new QHBoxLayout;
+  search->addWidget(editSearch, 1);
+  search->addWidget(btnFind);
+  top->addLayout(search);
 
   tvDimensionMembers = new QTreeView(this);
   tvDimensionMembers->setObjectName("tvDimensionMembers");
@@ -260,7 +277,8 @@ void TfrmSelectMembersForDisplayV3::ProcessHideUncheckedBranches() {
 }
 
 void TfrmSelectMembersForDisplayV3::tvDimensionMembersExpanding(const QModelIndex& index) {
-  if (closing_ || model_.LoadInProgress())
+  // A search opens only the branches it reads itself.
+  if (closing_ || searching_ || model_.LoadInProgress())
     return;
   TBusyCursor busy;
   model_.Expanding(index);
@@ -306,6 +324,62 @@ void TfrmSelectMembersForDisplayV3::btnSelectAllClick() {
 
 void TfrmSelectMembersForDisplayV3::btnUnselectAllClick() {
   model_.SetAllChecked(Qt::Unchecked);
+}
+
+bool TfrmSelectMembersForDisplayV3::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in the search box searches; elsewhere it is the OK button's.
+  if (watched == editSearch && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      btnFindClick();
+      return true;
+    }
+  }
+  return TContentForm::eventFilter(watched, event);
+}
+
+void TfrmSelectMembersForDisplayV3::btnFindClick() {
+  const std::string text = editSearch->text().trimmed().toStdString();
+  if (text.empty() || !hierarchy_ || !loaded_ || !gDisplayManager)
+    return;
+  TMemberSearchResult found;
+  {
+    TBusyCursor busy;
+    try {
+      found = FindMembersByCaption(gDisplayManager->ActiveConnection(),
+                                   gDisplayManager->QueryBuilder().CubeName, *hierarchy_, text,
+                                   kMostFound);
+    } catch (const std::exception& error) {
+      if (gUserInterface)
+        gUserInterface->ShowError("Unable to search the members. With error: " +
+                                  std::string(error.what()));
+      return;
+    }
+    tvDimensionMembers->selectionModel()->clearSelection();
+    searching_ = true;
+    QModelIndex first;
+    for (const TFoundMember& member : found.Members) {
+      TMemberTreeModel::TNode* node = model_.Reveal(member.Ancestors, member.UniqueName);
+      if (!node)
+        continue;
+      model_.SetCheckState(node, Qt::Checked);
+      const QModelIndex index = model_.IndexOf(node);
+      tvDimensionMembers->selectionModel()->select(index, QItemSelectionModel::Select);
+      if (!first.isValid())
+        first = index;
+    }
+    searching_ = false;
+    if (first.isValid())
+      tvDimensionMembers->scrollTo(first);
+  }
+  if (!gUserInterface)
+    return;
+  if (found.Members.empty())
+    gUserInterface->ShowInformation("No member's name holds \"" + text + "\".");
+  else if (found.Cut)
+    gUserInterface->ShowInformation("More than " + std::to_string(kMostFound) +
+                                    " members' names hold \"" + text + "\"; the first " +
+                                    std::to_string(kMostFound) + " are ticked.");
 }
 
 void TfrmSelectMembersForDisplayV3::btnOKClick() {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -40,6 +41,8 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   QLabel* lblMembers;
   QLabel* lblInstructions;
   QTreeView* tvDimensionMembers;
+  QLineEdit* editSearch;
+  QPushButton* btnFind;
   QPushButton* btnExpand;
   QPushButton* btnCollapse;
   QPushButton* btnSelectAll;
@@ -58,9 +61,13 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   void btnSelectAllClick();
   void btnUnselectAllClick();
   void btnOKClick();
+  // Ticks the members whose captions hold the search text, wherever they lie, and opens
+  // the branches above them.
+  void btnFindClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void done(int result) override;
 
  private:
@@ -76,5 +83,6 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   bool members_mode_ = false;
   bool filter_mode_ = false;
   bool closing_ = false;
+  bool searching_ = false;
   bool loaded_ = false;
 };

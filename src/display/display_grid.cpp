@@ -90,12 +90,15 @@ void TDisplayGrid::AutoSizeCol(int col, const std::function<bool(const TGridCell
     const TGridCell& cell = Cell(col, row);
     if (counts && !counts(cell))
       continue;
-    int width = measure_ ? measure_(cell)
-                         : static_cast<int>(cell.Text.size()) * kFallbackCharWidth;
-    if (cell.Image >= 0) width += 18;
-    widest = std::max(widest, width);
+    widest = std::max(widest, CellWidth(cell));
   }
-  SetColWidth(col, std::max(widest + kCellPadding, 20));
+  SetColWidth(col, std::max(widest, 20));
+}
+
+int TDisplayGrid::CellWidth(const TGridCell& cell) const {
+  int width = measure_ ? measure_(cell) : static_cast<int>(cell.Text.size()) * kFallbackCharWidth;
+  if (cell.Image >= 0) width += 18;
+  return width + kCellPadding;
 }
 
 void TDisplayGrid::SetColSelected(int col, bool selected) {
@@ -110,6 +113,16 @@ void TDisplayGrid::SetColSelected(int col, bool selected) {
 void TDisplayGrid::ClearColSelect() {
   if (selected_cols_.empty()) return;
   selected_cols_.clear();
+  if (on_selection_changed_) on_selection_changed_();
+}
+
+bool TDisplayGrid::TCellBlock::Contains(int col, int row) const {
+  return col >= std::min(AnchorCol, Col) && col <= std::max(AnchorCol, Col) &&
+         row >= std::min(AnchorRow, Row) && row <= std::max(AnchorRow, Row);
+}
+
+void TDisplayGrid::SetSelectedBlock(std::optional<TCellBlock> block) {
+  selected_block_ = block;
   if (on_selection_changed_) on_selection_changed_();
 }
 

@@ -70,6 +70,10 @@ class TDisplayGrid {
   // only the cells it accepts are measured.
   void AutoSizeCol(int col, const std::function<bool(const TGridCell& cell)>& counts = {});
 
+  // The room a cell needs to show its text on one line with its image, padding included.
+  int CellWidth(const TGridCell& cell) const;
+  // Whether the cell's text fits its column's width on one line.
+  bool FitsOneLine(int col, int row) const { return CellWidth(Cell(col, row)) <= ColWidth(col); }
   // Measures a cell's text in pixels; the view installs one that knows its fonts. Without
   // one, texts are measured by a fixed width per character.
   using TTextMeasure = std::function<int(const TGridCell& cell)>;
@@ -83,6 +87,15 @@ class TDisplayGrid {
   void SetColSelected(int col, bool selected);
   void ClearColSelect();
   const std::set<int>& SelectedCols() const { return selected_cols_; }
+
+  // A block of data cells chosen with the mouse, from the cell first clicked (the anchor) to
+  // the cell last clicked, either way round; copied with its headers.
+  struct TCellBlock {
+    int AnchorCol = -1, AnchorRow = -1, Col = -1, Row = -1;
+    bool Contains(int col, int row) const;
+  };
+  const std::optional<TCellBlock>& SelectedBlock() const { return selected_block_; }
+  void SetSelectedBlock(std::optional<TCellBlock> block);
 
   // Change notification for the view. Between BeginUpdate and EndUpdate changes are
   // gathered and reported once.
@@ -111,6 +124,7 @@ class TDisplayGrid {
   std::vector<int> col_widths_;
   std::vector<int> row_heights_;
   std::set<int> selected_cols_;
+  std::optional<TCellBlock> selected_block_;
   TTextMeasure measure_;
   std::function<void()> on_changed_;
   std::function<void()> on_selection_changed_;

@@ -1,6 +1,7 @@
 #include "display/display_manager.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "config/ravenel_config.h"
@@ -477,18 +478,24 @@ bool TDisplayManager::SaveView(const std::string& file_name, bool confirm) {
 }
 
 bool TDisplayManager::OpenView(const std::string& file_name) {
+  // Every refusal leaves the current view as it is, and the caller learns it did not open.
+  auto refuse = [](const std::string& message) {
+    if (gUserInterface) gUserInterface->ShowError(message);
+    return false;
+  };
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file_name, error))
+    return refuse("The view file " + file_name + " does not exist.");
   TTelluxViewManager view;
+  // A file without the cube name every saved view carries is not a view, whatever it holds.
   if (!view.Load(file_name,
-                 [this](const std::string& name) { return FindDimensionByName(name); }))
-    return false;
-  if (view.CubeName != query_builder_->CubeName) {
-    if (gUserInterface)
-      gUserInterface->ShowError(
-          "The View you are trying to open was created for a different cube than the one you "
-          "currently have open.");
-    // Refused: nothing of the current view changes, and the caller learns it did not open.
-    return false;
-  }
+                 [this](const std::string& name) { return FindDimensionByName(name); }) ||
+      view.CubeName.empty())
+    return refuse("The file " + file_name + " is not a view file, or it is damaged.");
+  if (view.CubeName != query_builder_->CubeName)
+    return refuse("The View you are trying to open was created for the cube " + view.CubeName +
+                  ", not for the one you currently have open (" + query_builder_->CubeName +
+                  ").");
   ResetView();
   TMDXBuilder& builder = *query_builder_;
   builder.SetCubeName(view.CubeName);

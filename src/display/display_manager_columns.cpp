@@ -202,5 +202,8 @@ void TDisplayManager::SetCellIdentity(int col, int row, const std::string& ident
 }
 
 void TDisplayManager::ClearColumnSelections() {
-  if (TDisplayGrid* grid = Grid()) grid->ClearColSelect();
+  if (TDisplayGrid* grid = Grid()) {
+    grid->ClearColSelect();
+    grid->SetSelectedBlock(std::nullopt);
+  }
 }

@@ -1,6 +1,7 @@
 #include "display/mdx_display_manager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/ravenel_config.h"
 
@@ -365,12 +366,9 @@ void TMDXDisplayManager::SetRowHeaderSizing(uint8_t mode) {
   ApplyLineSizes();
 }
 
-bool TMDXDisplayManager::LineHasLongText(bool row, int index) const {
-  const int count = row ? grid_->ColCount() : grid_->RowCount();
-  for (int i = 0; i < count; ++i) {
-    const std::string& text = row ? grid_->Text(i, index) : grid_->Text(index, i);
-    if (CharacterCount(text) >= static_cast<size_t>(kLongText)) return true;
-  }
+bool TMDXDisplayManager::ColumnHasLongText(int col) const {
+  for (int row = 0; row < grid_->RowCount(); ++row)
+    if (CharacterCount(grid_->Text(col, row)) >= static_cast<size_t>(kLongText)) return true;
   return false;
 }
 
@@ -379,27 +377,34 @@ void TMDXDisplayManager::ApplyLineSizes() {
   TDisplayGrid& grid = *grid_;
   grid.BeginUpdate();
   grid.Multilinecells = true;
-  auto height = [this](uint8_t mode, int row) {
-    const bool tall = mode == kDoubleHeight || (mode == kAutoHeight && LineHasLongText(true, row));
-    return tall ? kDoubleLine : kSingleLine;
-  };
-  auto size_column = [this, &grid](int col) {
-    if (!LineHasLongText(false, col)) {
+  // Column headers with a long text wrap within a fixed width; the column's other texts keep
+  // their one line: the theme's font may need more room than the width was chosen for.
+  // Texts can wrap only there; every other column is as wide as its widest text.
+  std::vector<int> wrapping_cols;
+  auto size_data_column = [&](int col) {
+    if (!ColumnHasLongText(col)) {
       grid.AutoSizeCol(col);
       return;
     }
-    // Long texts wrap within the fixed width. The column's other texts keep their one line:
-    // the theme's font may need more room than the width was chosen for.
     grid.AutoSizeCol(col, [](const TGridCell& cell) {
       return CharacterCount(cell.Text) < static_cast<size_t>(kLongText);
     });
     grid.SetColWidth(col, std::max(grid.ColWidth(col), kLongTextWidth));
+    wrapping_cols.push_back(col);
+  };
+  // Row headers are names read down a column: they never wrap.
+  for (int col = 0; col < grid.FixedCols(); ++col) grid.AutoSizeCol(col);
+  for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) size_data_column(col);
+  // A line is as tall as its texts need: two lines only where a text wraps.
+  auto height = [&](uint8_t mode, int row) {
+    bool tall = mode == kDoubleHeight;
+    if (mode == kAutoHeight)
+      for (const int col : wrapping_cols) tall = tall || !grid.FitsOneLine(col, row);
+    return tall ? kDoubleLine : kSingleLine;
   };
   for (int row = 0; row < grid.FixedRows(); ++row)
     grid.SetRowHeight(row, height(column_header_sizing_, row));
-  for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) size_column(col);
   for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
     grid.SetRowHeight(row, height(row_header_sizing_, row));
-  for (int col = 0; col < grid.FixedCols(); ++col) size_column(col);
   grid.EndUpdate();
 }

@@ -84,7 +84,8 @@ class TMDXDisplayManager {
   TGridCell& WritableCell(int col, int row);
   void WritePlaceholder(int col, int row, const char* text);
   void WriteLabel(int col, int row, const adomd::Member& member);
-  bool LineHasLongText(bool row, int index) const;
+  // Whether a cell of the column holds a text long enough to wrap it in a fixed width.
+  bool ColumnHasLongText(int col) const;
 
   TGridRendererHost& host_;
   int extra_column_count_ = 0;

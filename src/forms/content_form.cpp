@@ -1,5 +1,6 @@
 #include "forms/content_form.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -31,6 +32,14 @@ void TContentForm::ShowEmbedded() {
     if (layout->indexOf(this) < 0) layout->addWidget(this);
   }
   show();
+}
+
+void TContentForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && !isWindow()) {
+    event->ignore();
+    return;
+  }
+  TThemedForm::keyPressEvent(event);
 }
 
 void TContentForm::PaintBackground(QWidget* widget, TColor color) {

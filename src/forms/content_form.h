@@ -30,6 +30,9 @@ class TContentForm : public TThemedForm {
   const TTheme* Theme() const { return theme_; }
 
  protected:
+  // Escape does not close a form embedded in another window: nothing would bring it back.
+  // It goes on to the window around it, which may answer it (a wizard cancels).
+  void keyPressEvent(QKeyEvent* event) override;
   // Paints a widget's background with a colour.
   static void PaintBackground(QWidget* widget, TColor color);
   // Colours a label's text.

@@ -1,6 +1,8 @@
 #include "forms/help_viewer.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -25,7 +27,18 @@ class THelpWindow : public QDialog {
     layout->addWidget(browser_);
   }
 
+  // A modal window blocks every window but its own. While one is open the help window
+  // joins it, so that help opened from a wizard or a dialog can be read and scrolled.
+  void JoinModalWindow(const QObject* closing = nullptr) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == this || modal == parentWidget() || modal == closing)
+      return;
+    Reparent(modal);
+    modal->installEventFilter(this);
+  }
+
   void Show(const QString& file) {
+    JoinModalWindow();
     if (QFileInfo::exists(file)) {
       browser_->setSource(QUrl::fromLocalFile(file));
     } else {
@@ -39,7 +52,28 @@ class THelpWindow : public QDialog {
     activateWindow();
   }
 
+ protected:
+  // The modal window closes: the help window stands alone again rather than go with it.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parentWidget() && event->type() == QEvent::Hide) {
+      watched->removeEventFilter(this);
+      Reparent(nullptr);
+      JoinModalWindow(watched);
+    }
+    return QDialog::eventFilter(watched, event);
+  }
+
  private:
+  // Another owner, as a window of its own, where it was and as visible as it was.
+  void Reparent(QWidget* owner) {
+    const QRect place = geometry();
+    const bool shown = isVisible();
+    setParent(owner, Qt::Window);
+    setGeometry(place);
+    if (shown)
+      show();
+  }
+
   QTextBrowser* browser_;
 };
 
@@ -48,7 +82,9 @@ QPointer<THelpWindow> gHelpWindow;
 }  // namespace
 
 void ShowHelpTopic(const std::string& topic) {
-  if (!gHelpWindow) gHelpWindow = new THelpWindow();  // deletes itself on close
+  // A closed window deletes itself once the events are processed; until then it is gone
+  // for the user, so a new one opens.
+  if (!gHelpWindow || !gHelpWindow->isVisible()) gHelpWindow = new THelpWindow();
   gHelpWindow->Show(QString::fromStdString(GetAppPath() + "help/" + topic));
 }
 

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "forms/brand_artwork.h"
+#include "forms/give_way_to_dialogs.h"
 
 namespace {
 constexpr int kWidth = 415;
@@ -17,6 +18,7 @@ TfrmLoadingScreen::TfrmLoadingScreen()
   auto* image = new QLabel(this);
   image->setGeometry(0, 0, kWidth, kHeight);
   image->setPixmap(BrandPicture(kWidth, kHeight, tr("OLAP cube browser - loading ...")));
+  new TGiveWayToDialogs(this);
   pbStatus = new QProgressBar(this);
   pbStatus->setObjectName("pbStatus");
   pbStatus->setRange(0, 20);

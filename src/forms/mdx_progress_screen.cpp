@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "forms/give_way_to_dialogs.h"
+
 namespace {
 constexpr int kClientWidth = 374;
 constexpr int kClientHeight = 33;
@@ -16,6 +18,7 @@ TfrmMDXProgressScreen::TfrmMDXProgressScreen(QWidget* owner)
                          Qt::CustomizeWindowHint) {
   setWindowTitle("Loading ...");
   setFixedSize(kClientWidth, kClientHeight);
+  new TGiveWayToDialogs(this);
   prStatus = new QProgressBar(this);
   prStatus->setObjectName("prStatus");
   prStatus->setRange(0, kMaximum);

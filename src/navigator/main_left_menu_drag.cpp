@@ -94,7 +94,11 @@ void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QWidget* target) {
   for (QWidget* up = target; from_tree && up; up = up->parentWidget())
     if (qobject_cast<QTreeWidget*>(up))
       return;
-  const std::string name = gDisplayManager->DragObject->UniqueName;
+  std::string name = gDisplayManager->DragObject->UniqueName;
+  // A cell dragged back from the grid takes its whole hierarchy off the display, be it the
+  // hierarchy's label or one of its members.
+  if (gDisplayManager->DragObject->Kind == okGridHeader)
+    name = gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(name), name);
   gDisplayManager->DragObject = nullptr;
   Action([&] { gDisplayManager->RemoveFromAxes(name, true, true); });
 }

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "forms/fit_to_viewport_width.h"
 #include "navigator/navigator_images.h"
 
 namespace {
@@ -57,6 +58,7 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
   content->setAcceptDrops(true);
   content->installEventFilter(this);
   sbLeftMenu->setWidget(content);
+  FitToViewportWidth(sbLeftMenu);
   auto* layout = new QVBoxLayout(content);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

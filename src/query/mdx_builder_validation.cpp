@@ -106,13 +106,7 @@ void TMDXBuilder::RecoverFromFailedRun(const std::string& message) {
       "Error building requested data display with error:" + message + kCR + kCR;
   const std::string text =
       lead + (can_undo ? "We will undo this last action." : "Your cube will be reset.") + kCR +
-      kCR +
-      "Probable cause for issue could be incompatible version(see System Requirements) of Pivot "
-      "Table Service installed on this machine or non up-to-date service pack version "
-      "installed.  If you need assistance please make a note of this error, your version of SQL "
-      "Server, what action you were performing at the time of error, along with any other "
-      "pertinent information, and contact Tellux at: " +
-      kSupportEmailAddress + " or by calling us toll free at: " + kSupportTelephoneNumber;
+      kCR + ProblemReportAdvice(gLogFile ? gLogFile->FileName() : "ravenel.log");
   if (gLogFile)
     gLogFile->WriteLine(lead + "Current MDX was: " + kCR + kCR + MDX);
   if (gUserInterface)

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -14,11 +18,14 @@
 
 #include "app/globals.h"
 #include "app/program.h"
+#include "app/ravenel_interface.h"
+#include "config/ini_file.h"
 #include "config/log_file.h"
 #include "config/ravenel_config.h"
 #include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
+#include "forms/content_form.h"
 #include "forms/ui_dialog.h"
 #include "support/modal_answer.h"
 #include "support/mouse_actions.h"
@@ -59,6 +66,14 @@ void CancelWizard(QWidget* window) {
     dialog->btnFirst->click();
   });
   wizard->btnCancel->click();
+}
+
+// A visible window kept above the others, other than the modal one the user must answer.
+const QWidget* WindowAbove(const QWidget* modal) {
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != modal && top->isVisible() && top->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      return top;
+  return nullptr;
 }
 
 std::string Trimmed(const std::string& text) {
@@ -237,6 +252,170 @@ TEST_F(MainWindowTest, DrillUndoRedoFlipAndSuppressZerosThroughTheWindow) {
     EXPECT_FALSE(top->isVisible() && top->windowTitle() == "Loading ...");
 }
 
+TEST_F(MainWindowTest, EscapeClosesNoPartOfTheWindow) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const GridReader grid(window);
+  std::vector<QWidget*> forms;
+  for (TContentForm* form : window.findChildren<TContentForm*>())
+    if (form->isVisible())
+      forms.push_back(form);
+  ASSERT_GE(forms.size(), 3u) << "the grid area, the grid window and the navigator at least";
+  // Escape where the user's focus may be: the grid, then each form itself, twice over.
+  std::vector<QWidget*> targets{grid.Form()->viewDisplay};
+  targets.insert(targets.end(), forms.begin(), forms.end());
+  for (int round = 0; round < 2; ++round)
+    for (QWidget* target : targets) {
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key_Escape);
+    }
+  QApplication::processEvents();
+  for (const QWidget* form : forms)
+    EXPECT_TRUE(form->isVisible()) << form->metaObject()->className();
+  EXPECT_EQ(window.HomeContainer()->State(), TfrmHomeContainer::hsGridDisplay);
+  EXPECT_EQ(grid.RowHeaders(), (std::vector<std::string>{"2023", "2024", "2025", "2026"}));
+}
+
+TEST(MainWindow, AFailedStatementIsToldAboveTheLoadingWindow) {
+  TestProgramFolder folder;
+  engine::RegisterEngineProvider();
+  InitGlobals(std::make_unique<TRavenelInterface>());
+  {
+    TfrmMain window(nullptr, StartWith({SampleCube()}));
+    window.show();
+    QApplication::processEvents();
+    bool told = false;
+    AnswerNextModal([&](QWidget* message) {
+      told = true;
+      EXPECT_TRUE(qobject_cast<TfrmUI*>(message)
+                      ->lblDisplayText->text()
+                      .startsWith("Error building requested data display"));
+      EXPECT_EQ(WindowAbove(message), nullptr) << "the Loading ... window";
+      qobject_cast<TfrmUI*>(message)->btnFirst->click();
+    });
+    gDisplayManager->AddSetToAxis("Fitler([Gender].members)", 1, true);
+    EXPECT_TRUE(told);
+  }
+  FreeGlobals();
+}
+
+TEST_F(MainWindowTest, MenuKeysAndCopyingCellsWithTheirHeaders) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const GridReader grid(window);
+  const std::pair<const QAction*, const char*> keys[] = {
+      {window.acOpenCube, "Ctrl+O"}, {window.acSaveView, "Ctrl+S"}, {window.acExit, "Ctrl+Q"},
+      {window.acUndo, "Ctrl+Z"},     {window.acRedo, "Ctrl+Y; Ctrl+Shift+Z"},
+      {window.acCopy, "Ctrl+C"},     {window.acRefresh, "F5"}, {window.acHelp, "F1"},
+  };
+  for (const auto& [action, shown] : keys) {
+    EXPECT_EQ(QKeySequence::listToString(action->shortcuts()).toStdString(), shown)
+        << action->objectName().toStdString();
+    bool in_menu = false;
+    for (const QObject* owner : action->associatedObjects())
+      in_menu = in_menu || qobject_cast<const QMenu*>(owner);
+    EXPECT_TRUE(in_menu) << action->objectName().toStdString() << " shows its key in a menu";
+  }
+
+  // The keys work where the user is: in the grid.
+  QWidget* cells = grid.Form()->viewDisplay;
+  cells->setFocus();
+  const std::vector<std::string> years{"2023", "2024", "2025", "2026"};
+  DoubleClickAt(grid.Form(), grid.CenterOf("2023"));
+  ASSERT_NE(grid.RowHeaders(), years);
+  QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(grid.RowHeaders(), years);
+  QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_NE(grid.RowHeaders(), years);
+  QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(cells, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NE(grid.RowHeaders(), years);
+  QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(grid.RowHeaders(), years);
+  int refreshed = 0;
+  QObject::connect(window.acRefresh, &QAction::triggered, [&] { ++refreshed; });
+  QTest::keyClick(cells, Qt::Key_F5);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(grid.RowHeaders(), years) << "the view, run again";
+
+  // A block of cells chosen with the mouse, copied with the headers of its rows and columns.
+  const TDisplayGrid& g = grid.Grid();
+  const int col = 1;
+  const int row_2024 = grid.Find("2024").y();
+  const QPoint first = grid.Form()->viewDisplay->mapTo(
+      grid.Form(), grid.Form()->viewDisplay->CellRect(col, row_2024).center());
+  const QPoint last = grid.Form()->viewDisplay->mapTo(
+      grid.Form(), grid.Form()->viewDisplay->CellRect(col, row_2024 + 1).center());
+  ClickAt(grid.Form(), last);
+  ClickAt(grid.Form(), first, Qt::LeftButton, Qt::ShiftModifier);
+  QTest::keyClick(cells, Qt::Key_C, Qt::ControlModifier);
+  const auto t = [&](int c, int r) { return Trimmed(g.Text(c, r)); };
+  const std::string expected = "\t" + t(1, 0) + "\n" + t(0, 1) + "\t" + t(1, 1) + "\n" + "2024\t" +
+                               t(1, row_2024) + "\n2025\t" + t(1, row_2024 + 1) + "\n";
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), expected);
+  EXPECT_TRUE(expected.starts_with("\tMeasures\nCalendar\tUnit Sales\n")) << expected;
+
+  // Without a chosen block, Copy takes the whole view.
+  window.acRefresh->trigger();
+  window.acCopy->trigger();
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), g.RowCount());
+  EXPECT_EQ(lines.back().toStdString(), "2026\t" + t(1, g.RowCount() - 1));
+}
+
+TEST_F(MainWindowTest, ANewCubeStartsWithoutTheHistoryOfThePreviousOne) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  QApplication::processEvents();
+  const GridReader grid(window);
+  // Opened from the window, after closing the cube, and from the no-cube page.
+  const std::function<void()> reopenings[] = {
+      [&] { window.acOpenCube->trigger(); },
+      [&] {
+        window.acCloseCube->trigger();
+        window.acOpenCube->trigger();
+      },
+  };
+  for (const auto& reopen : reopenings) {
+    DoubleClickAt(grid.Form(), grid.CenterOf("2023"));
+    ASSERT_TRUE(window.acUndo->isEnabled());
+    AnswerNextModal([](QWidget* w) { ChooseLocalCube(w, SampleCube()); });
+    reopen();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.RowHeaders(), (std::vector<std::string>{"2023", "2024", "2025", "2026"}));
+    EXPECT_FALSE(window.acUndo->isEnabled());
+    EXPECT_FALSE(window.acRedo->isEnabled());
+    EXPECT_FALSE(gDisplayManager->CanUndo());
+  }
+}
+
+TEST_F(MainWindowTest, ViewCommandsNeedACubeAndAMaximisedWindowIsRemembered) {
+  TfrmMain window(nullptr, StartWith({SampleCube()}));
+  window.show();
+  QApplication::processEvents();
+  const QAction* view_commands[] = {window.acFlipRowsColumns, window.acEmptyCube,
+                                    window.acResetCube, window.acSuppressZeros};
+  for (const QAction* action : view_commands)
+    EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+  window.acCloseCube->trigger();
+  for (const QAction* action : view_commands)
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+
+  // The window state at closing is the state of the next start.
+  for (const bool maximised : {true, false}) {
+    window.setWindowState(maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+    window.close();
+    EXPECT_EQ(gConfig->StartMaxed, maximised);
+    EXPECT_EQ(TIniFile(folder.File("app.ini")).ReadBool("AppSettings", "StartMaxed", !maximised),
+              maximised);
+    window.show();
+  }
+}
+
 TEST_F(MainWindowTest, TheCalculateMenuFollowsTheSelectedColumns) {
   TfrmMain window(nullptr, StartWith({SampleCube()}));
   window.show();
@@ -355,7 +534,17 @@ TEST_F(MainWindowTest, StartUpChoicesThatFallThroughToTheWizard) {
 // The whole program, from the loading screen to the end of shutdown.
 TEST(Program, CancellingTheStartUpWizardEndsTheProgramAfterANormalShutdown) {
   TestProgramFolder folder;
-  AnswerNextModal(CancelWizard);
+  // Neither the wizard nor its file dialog lies under the loading screen.
+  AnswerNextModal([](QWidget* wizard) {
+    EXPECT_EQ(WindowAbove(wizard), nullptr) << "over the wizard";
+    AnswerNextModal([&](QWidget* file_dialog) {
+      EXPECT_EQ(WindowAbove(file_dialog), nullptr) << "over the file dialog";
+      file_dialog->close();
+    });
+    qobject_cast<TfrmOpenCubeWizard*>(wizard)
+        ->pageConnectionOptions->btnLocalCubeSelectFile->click();
+    CancelWizard(wizard);
+  });
   EXPECT_EQ(RunHexvane(ParseProgramArguments({})), 0);
   EXPECT_FALSE(gConfig);
   EXPECT_FALSE(gUserInterface);

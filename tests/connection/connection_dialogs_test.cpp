@@ -125,14 +125,18 @@ TEST_F(ConnectionDialogsTest, WizardStartsOnTheConnectionPageAndChecksIt) {
   EXPECT_FALSE(page->lbConnection->isEnabled());
   page->editLocalCubeFilename->setText(QString::fromStdString(folder.File("missing.cub")));
   wizard.btnNext->click();
+  page->editLocalCubeFilename->setText("  ");
+  wizard.btnNext->click();
 
   page->rbAnalysisServer->click();
   EXPECT_FALSE(page->editLocalCubeFilename->isEnabled());
   EXPECT_TRUE(page->lbConnection->isEnabled());
   wizard.btnNext->click();  // no saved connection to select
   EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::Error),
-            (std::vector<std::string>{"Please select a cube file to connect to before continuing.",
-                                      "Please select a Host connection before continuing."}));
+            (std::vector<std::string>{
+                "The cube file " + folder.File("missing.cub") + " does not exist.",
+                "Please select a cube file to connect to before continuing.",
+                "Please select a Host connection before continuing."}));
   EXPECT_EQ(wizard.CurrentPage(), 1);
 }
 

@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QWheelEvent>
 
 #include "support/mouse_actions.h"
 
@@ -56,6 +59,60 @@ TEST(DisplayGridView, FixedLinesStayWhileTheDataScrolls) {
   EXPECT_EQ(view.CellAt(QPoint(400, 30)).y(), 1) << "fixed rows stay at the top";
   EXPECT_GT(view.CellAt(QPoint(400, 30)).x(), 20);
   EXPECT_EQ(view.CellAt(QPoint(-5, 5)), QPoint(-1, -1));
+}
+
+// Where a part of a scroll bar is drawn, in the bar's coordinates.
+QRect ScrollBarPart(const QScrollBar* bar, QStyle::SubControl part) {
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.subControls = QStyle::SC_All;
+  option.orientation = bar->orientation();
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.sliderPosition = bar->sliderPosition();
+  option.sliderValue = bar->value();
+  option.singleStep = bar->singleStep();
+  option.pageStep = bar->pageStep();
+  option.upsideDown = false;
+  option.rect = bar->rect();
+  return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+TEST(DisplayGridView, TheScrollBarsAnswerTheMouse) {
+  TDisplayGrid grid;
+  TDisplayGridView view(grid);
+  view.resize(500, 300);
+  view.show();
+  FillResult(grid);
+  QApplication::processEvents();
+  for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()}) {
+    SCOPED_TRACE(bar->orientation() == Qt::Vertical ? "vertical" : "horizontal");
+    ASSERT_GT(bar->maximum(), 0);
+    const auto at = [&](QStyle::SubControl part) {
+      return bar->mapTo(&view, ScrollBarPart(bar, part).center());
+    };
+    ClickAt(&view, at(QStyle::SC_ScrollBarAddLine));
+    EXPECT_EQ(bar->value(), bar->singleStep()) << "the arrow";
+    ClickAt(&view, at(QStyle::SC_ScrollBarSubLine));
+    EXPECT_EQ(bar->value(), 0);
+    ClickAt(&view, at(QStyle::SC_ScrollBarAddPage));
+    EXPECT_GE(bar->value(), bar->pageStep() / 2) << "the track";
+    bar->setValue(0);
+    const QPoint thumb = at(QStyle::SC_ScrollBarSlider);
+    const QPoint along = bar->orientation() == Qt::Vertical ? QPoint(0, 60) : QPoint(60, 0);
+    DragAt(&view, thumb, thumb + along);
+    EXPECT_GT(bar->value(), 0) << "the thumb, dragged";
+    const int dragged = bar->value();
+
+    // Scrolled by the wheel over the data, the thumb follows.
+    const QPoint data = view.viewport()->rect().center();
+    const QPoint wheel_delta = bar->orientation() == Qt::Vertical ? QPoint(0, -120) : QPoint(-120, 0);
+    QWheelEvent wheel(data, view.viewport()->mapToGlobal(data), QPoint(), wheel_delta,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_GT(bar->value(), dragged) << "the wheel";
+    EXPECT_EQ(bar->sliderPosition(), bar->value());
+  }
 }
 
 TEST(DisplayGridView, ClickingAColumnHeaderTogglesItsSelection) {

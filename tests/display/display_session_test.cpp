@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -208,9 +209,28 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   const std::string before = Texts();
   EXPECT_FALSE(Display().OpenView(view));
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
-            "The View you are trying to open was created for a different cube than the one you "
-            "currently have open.");
+            "The View you are trying to open was created for the cube [Budget], not for the one "
+            "you currently have open ([Sales]).");
   EXPECT_EQ(Texts(), before);
+
+  // Files that are no views are refused with what is wrong with them, and change nothing.
+  const std::string damaged = view + ".damaged";
+  {
+    std::ofstream out(damaged, std::ios::binary);
+    out << "\x01\x02 not a view\n[Other]\nKey=1\n";
+  }
+  const struct {
+    std::string file;
+    std::string message;
+  } refused[] = {
+      {damaged, "The file " + damaged + " is not a view file, or it is damaged."},
+      {view + ".missing", "The view file " + view + ".missing does not exist."},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(Display().OpenView(c.file));
+    EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(), c.message);
+    EXPECT_EQ(Texts(), before);
+  }
 
   Display().CloseCube();
   EXPECT_FALSE(Display().IsCubeOpen());

@@ -163,6 +163,46 @@ TEST_F(GridDisplayTest, AHierarchyLabelChoosesItsMembersAndTheirAxis) {
   EXPECT_FALSE(gDisplayManager->CanUndo()) << "the whole choice was one undo step";
 }
 
+TEST_F(GridDisplayTest, OneClickOnTheArrowOfALabelOffersTheChoice) {
+  for (const char* label : {"Calendar", "Measures"}) {
+    SCOPED_TRACE(label);
+    const QPoint cell = Find(label);
+    ClickAt(form.get(), CenterOf(label));  // on the caption: nothing opens
+    const QRect arrow = form->viewDisplay->ImageRect(cell.x(), cell.y());
+    ASSERT_FALSE(arrow.isEmpty());
+    bool offered = false;
+    AnswerNextModal([&](QWidget* window) {
+      offered = qobject_cast<TfrmSelectMembersForDisplayV3*>(window) != nullptr;
+      window->close();
+    });
+    ClickAt(form.get(), form->viewDisplay->mapTo(form.get(), arrow.center()));
+    EXPECT_TRUE(offered);
+  }
+}
+
+// Lines are as tall as their texts need and names never wrap: long, deeply indented city
+// names and the 12,000 customers' names each keep one line of the default height.
+TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
+  for (const char* rows : {"[Store].[Store City].members", "[Customers].[Name].members"}) {
+    SCOPED_TRACE(rows);
+    gDisplayManager->EmptyView();
+    gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", 2, false);
+    gDisplayManager->AddSetToAxis(rows, 1, true);
+    QApplication::processEvents();
+    ASSERT_GT(Grid().RowCount(), 40);
+    if (std::string(rows).starts_with("[Store]")) {
+      ASSERT_NE(Find("Puerto Vallarta"), QPoint(-1, -1));
+    }
+    for (int row = 0; row < Grid().RowCount(); ++row) {
+      ASSERT_EQ(Grid().RowHeight(row), TDisplayGrid::kDefaultRowHeight)
+          << Trimmed(Grid().Text(0, row)) << " in row " << row;
+      ASSERT_EQ(form->viewDisplay->rowHeight(row), TDisplayGrid::kDefaultRowHeight) << row;
+      for (int col = 0; col < Grid().FixedCols(); ++col)
+        ASSERT_TRUE(Grid().FitsOneLine(col, row)) << Grid().Text(col, row) << " wraps";
+    }
+  }
+}
+
 TEST_F(GridDisplayTest, AVeryLargeHierarchyAsksBeforeItsMembersAreListed) {
   gDisplayManager->AddSetToAxis("[Customers].levels(0).members", 1, true);
   struct Case {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QtTest/QTest>
 #include <filesystem>
 
+#include "support/modal_answer.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -51,6 +56,32 @@ TEST_F(HelpTest, EveryTopicTheWindowsOpenIsAPageWhoseLinksLeadToPages) {
           << topic << " links to the missing " << target.toStdString();
     }
   }
+}
+
+TEST_F(HelpTest, HelpOpenedFromAModalDialogCanBeUsedAndOutlivesIt) {
+  QPointer<QTextBrowser> browser;
+  AnswerNextModal([&](QWidget* modal) {
+    ShowHelpTopic("introduction.htm");
+    browser = HelpBrowser();
+    ASSERT_NE(browser, nullptr);
+    QWidget* help = browser->window();
+    help->resize(300, 120);  // the page needs scrolling
+    browser->setFocus();
+    QApplication::processEvents();
+    // Keys as the window system delivers them, which a blocked window never receives.
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_PageDown, Qt::Key_End})
+      QTest::keyClick(help->windowHandle(), key);
+    EXPECT_GT(browser->verticalScrollBar()->value(), 0) << "the help window is blocked";
+    modal->close();
+  });
+  {
+    QDialog dialog;
+    dialog.exec();
+  }
+  QApplication::processEvents();
+  ASSERT_FALSE(browser.isNull()) << "the help window went with the dialog";
+  EXPECT_TRUE(browser->window()->isVisible());
+  EXPECT_EQ(browser->window()->parentWidget(), nullptr);
 }
 
 TEST_F(HelpTest, AMissingPageSaysWhichOneAndWhere) {

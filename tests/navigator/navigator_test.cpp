@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTreeWidgetItemIterator>
 #include <QtTest/QTest>
 #include <algorithm>
 
@@ -218,6 +221,25 @@ TEST(Navigator, DimensionPanelsOpenAndCloseToTheirTreesHeight) {
   window.Navigator().ToggleDimensions();
   for (TDimensionPanel* panel : window.Navigator().Panels())
     EXPECT_FALSE(panel->IsOpen());
+}
+
+TEST(Navigator, MemberCountsStayInSightWhenTheScrollBarShows) {
+  NavigatorWindow window;
+  window.Navigator().ToggleDimensions();  // every panel open: the navigator scrolls
+  QApplication::processEvents();
+  QScrollArea* area = window.Navigator().sbLeftMenu;
+  ASSERT_TRUE(area->verticalScrollBar()->isVisible());
+  const QWidget* seen = area->viewport();
+  for (TDimensionPanel* panel : window.Navigator().Panels()) {
+    QTreeWidget* tree = panel->LevelsItemsTree;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+      const QRect row = tree->visualItemRect(*it);
+      if (row.isEmpty())
+        continue;
+      const QPoint right = tree->viewport()->mapTo(seen, row.topRight());
+      EXPECT_LE(right.x(), seen->width()) << (*it)->text(0).toStdString() << ": its count is cut off";
+    }
+  }
 }
 
 // The level trees list levels with their member counts; the Time dimension's other
@@ -534,12 +556,21 @@ TEST(Navigator, GridHeadersDroppedOnTheNavigator) {
             "Drag Row Fields Here Unit Sales\n"
             "- 84,485.00\n");
 
-  // Back onto the rest of the navigator: off the display.
+  // Back onto the rest of the navigator: the dimension of the cell leaves the display,
+  // whether the cell is one of its members or its label.
   window.Panel("Store").Expand();
-  window.DragItemToGrid(window.Item("Store", "Store Country (3)"), QPoint(150, 150));
   target = window.Navigator().lblDimensions;
-  EXPECT_TRUE(drag_cell(0, 2)) << "the Canada header";
-  EXPECT_FALSE(Contains(window.GridText(), "Canada")) << window.GridText();
+  for (const std::string cell : {"Canada", "Store"}) {
+    window.DragItemToGrid(window.Item("Store", "Store Country (3)"), QPoint(150, 150));
+    ASSERT_TRUE(Contains(window.GridText(), "Mexico")) << window.GridText();
+    const std::string text = window.GridText();
+    const QPoint at = cell == "Canada" ? QPoint(0, 2) : QPoint(0, 1);
+    ASSERT_TRUE(Contains(window.Grid().gridDisplay.Text(at.x(), at.y()), cell)) << text;
+    EXPECT_TRUE(drag_cell(at.x(), at.y())) << cell;
+    for (const char* country : {"Canada", "Mexico", "USA"})
+      EXPECT_FALSE(Contains(window.GridText(), country)) << cell << "\n" << window.GridText();
+    EXPECT_TRUE(Contains(window.GridText(), "Drag Row Fields Here")) << window.GridText();
+  }
 }
 
 }  // namespace

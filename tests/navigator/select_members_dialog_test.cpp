@@ -94,6 +94,43 @@ TEST_F(SelectMembersDialog, ReadsALargeHierarchyAsItsBranchesOpen) {
   });
 }
 
+// The search asks the provider, so customers of branches never opened are found without
+// reading their levels: found members are ticked and their branches opened.
+TEST_F(SelectMembersDialog, SearchTicksMembersAnywhereWithoutReadingWholeLevels) {
+  Run(HierarchyOf("Customers"), {}, [this](TfrmSelectMembersForDisplayV3& dialog) {
+    TMemberTreeModel& model = dialog.Model();
+    ASSERT_EQ(Find(model, "All Customers/Canada/BC")->Children.size(), 0u);
+    dialog.editSearch->setText("  alan GUTIERREZ ");
+    QTest::keyClick(dialog.editSearch, Qt::Key_Return);
+    TNode* kelowna = Find(model, "All Customers/Canada/BC/Kelowna/Alan Gutierrez");
+    ASSERT_NE(kelowna, nullptr) << "found in a branch never opened";
+    EXPECT_EQ(kelowna->State, Qt::Checked);
+    for (const TNode* up = kelowna->Parent; up; up = up->Parent)
+      EXPECT_TRUE(dialog.tvDimensionMembers->isExpanded(model.IndexOf(up))) << up->Caption;
+    const std::vector<std::string> ticked = model.Selection(true);
+    ASSERT_FALSE(ticked.empty());
+    for (const TNode* node : model.LoadedNodes())
+      if (node->State == Qt::Checked)
+        EXPECT_NE(QString::fromStdString(node->Caption).indexOf("alan gutierrez", 0, Qt::CaseInsensitive), -1)
+            << node->Caption;
+    EXPECT_LT(model.LoadedNodes().size(), 1000u) << "the 12,093 customers were read whole";
+    // The other cities of the branch are not read, yet they offer to open.
+    for (const auto& city : kelowna->Parent->Parent->Children) {
+      if (city.get() == kelowna->Parent)
+        continue;
+      EXPECT_TRUE(city->Children.empty()) << city->Caption;
+      EXPECT_TRUE(model.hasChildren(model.IndexOf(city.get()))) << city->Caption;
+    }
+
+    dialog.editSearch->setText("no such customer");
+    dialog.btnFind->click();
+    EXPECT_EQ(window.Prompts().Texts(Kind::Information).back(),
+              "No member's name holds \"no such customer\".");
+    EXPECT_EQ(model.Selection(true), ticked) << "a search without result ticks nothing";
+    dialog.btnCancel->click();
+  });
+}
+
 // One member three levels down: its branch is open, it is ticked and its ancestors partly
 // ticked; the result holds the ancestors unless only the lowest level is taken.
 TEST_F(SelectMembersDialog, AnInitialSelectionDeepDownShowsItsBranch) {

@@ -198,11 +198,15 @@ TEST_F(Validation, RejectedActionIsUndoneAndCanBeRedone) {
   const auto informations = prompts_->Texts(ScriptedUserInterface::Kind::Information);
   ASSERT_EQ(informations.size(), 1u);
   EXPECT_TRUE(informations[0].starts_with("Error building requested data display with error:"));
-  EXPECT_NE(informations[0].find("\r\rWe will undo this last action.\r\rProbable cause"),
+  EXPECT_NE(informations[0].find("\r\rWe will undo this last action.\r\rIf you need assistance"),
             std::string::npos);
-  EXPECT_TRUE(informations[0].ends_with(
-      "contact Tellux at: support@hexvane.example or by calling us toll free at: "
-      "1-800-555-0199"));
+  // The user is sent to the log and to the README, never to a made-up address or number.
+  EXPECT_NE(informations[0].find("log file " + folder_.File("ravenel.log") + "."),
+            std::string::npos)
+      << informations[0];
+  EXPECT_NE(informations[0].find("\"Reporting a problem\" of Hexvane's README"), std::string::npos);
+  for (const char* invented : {"@", "1-800", "toll free", "Pivot Table Service"})
+    EXPECT_EQ(informations[0].find(invented), std::string::npos) << invented;
   const std::string log = Log();
   EXPECT_NE(log.find("Current MDX was: \r\r" + failed_statement + "\n"), std::string::npos) << log;
 

@@ -1,5 +1,7 @@
 #include "display/windows/display_grid_model.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QFontMetrics>
 
@@ -18,13 +20,7 @@ TDisplayGridModel::TDisplayGridModel(TDisplayGrid& grid, QObject* parent)
       emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1),
                        {Qt::BackgroundRole});
   });
-  grid_.SetTextMeasure([this](const TGridCell& cell) {
-    const QFontMetrics metrics(CellFont(cell));
-    int widest = 0;
-    for (const QString& line : QString::fromStdString(cell.Text).split('\n'))
-      widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest;
-  });
+  grid_.SetTextMeasure([this](const TGridCell& cell) { return TextWidth(cell); });
 }
 
 TDisplayGridModel::~TDisplayGridModel() {
@@ -47,6 +43,37 @@ int TDisplayGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : grid_.ColCount();
 }
 
+TDisplayGridModel::TFontMeasure& TDisplayGridModel::MeasureOf(const TGridCell& cell) const {
+  // A big level measures tens of thousands of cells in a handful of fonts.
+  const std::string key = cell.FontName + '/' + std::to_string(cell.FontSize) +
+                          (cell.FontBold ? "/b" : "/n");
+  auto found = measures_.find(key);
+  if (found == measures_.end()) found = measures_.try_emplace(key, CellFont(cell)).first;
+  return found->second;
+}
+
+int TDisplayGridModel::TextWidth(const TGridCell& cell) const {
+  TFontMeasure& measure = MeasureOf(cell);
+  // Numbers and plain names are summed from the advances of their characters, which shaping
+  // a whole line only ever narrows (kerning); anything else is shaped line by line.
+  const bool plain = std::all_of(cell.Text.begin(), cell.Text.end(), [](char c) {
+    return c >= ' ' && static_cast<unsigned char>(c) < 128;
+  });
+  if (!plain) {
+    int widest = 0;
+    for (const QString& line : QString::fromStdString(cell.Text).split('\n'))
+      widest = std::max(widest, measure.Metrics.horizontalAdvance(line));
+    return widest;
+  }
+  int width = 0;
+  for (const char c : cell.Text) {
+    int& advance = measure.Advances[static_cast<size_t>(c)];
+    if (advance < 0) advance = measure.Metrics.horizontalAdvance(QChar(c));
+    width += advance;
+  }
+  return width;
+}
+
 QFont TDisplayGridModel::CellFont(const TGridCell& cell) const {
   QFont font = default_font_;
   if (!cell.FontName.empty()) font.setFamily(QString::fromStdString(cell.FontName));
@@ -65,7 +92,9 @@ QVariant TDisplayGridModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return QString::fromStdString(cell.Text);
     case Qt::BackgroundRole:
-      if (!fixed && grid_.IsColSelected(col)) return ToQColor(grid_.SelectionColor);
+      if (!fixed && (grid_.IsColSelected(col) ||
+                     (grid_.SelectedBlock() && grid_.SelectedBlock()->Contains(col, row))))
+        return ToQColor(grid_.SelectionColor);
       if (cell.Color) return ToQColor(*cell.Color);
       return fixed ? kFixedColor : kDataColor;
     case Qt::ForegroundRole:

@@ -2,6 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QFontMetrics>
+#include <array>
+#include <map>
+#include <string>
 
 #include "display/display_grid.h"
 
@@ -25,7 +29,10 @@ class TDisplayGridModel : public QAbstractTableModel {
   // The font a cell is drawn with.
   QFont CellFont(const TGridCell& cell) const;
   // The default look of cells that set none: the fixed lines and the data area.
-  void SetDefaultFont(const QFont& font) { default_font_ = font; }
+  void SetDefaultFont(const QFont& font) {
+    default_font_ = font;
+    measures_.clear();
+  }
 
  signals:
   // The grid's content or shape changed; views re-read sizes.
@@ -36,4 +43,15 @@ class TDisplayGridModel : public QAbstractTableModel {
 
   TDisplayGrid& grid_;
   QFont default_font_;
+  // How wide a cell's text is drawn, in pixels.
+  int TextWidth(const TGridCell& cell) const;
+  // A font met so far, by name, size and weight, with the advances of the plain ASCII
+  // characters as they are asked for (-1 until then).
+  struct TFontMeasure {
+    explicit TFontMeasure(const QFont& font) : Metrics(font) { Advances.fill(-1); }
+    QFontMetrics Metrics;
+    std::array<int, 128> Advances;
+  };
+  TFontMeasure& MeasureOf(const TGridCell& cell) const;
+  mutable std::map<std::string, TFontMeasure> measures_;
 };

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include "display/windows/grid_images.h"
@@ -97,21 +98,18 @@ void TDisplayGridView::ApplyGrid() {
   fixed_width_ = 0;
   fixed_height_ = 0;
   for (QTableView* view : {static_cast<QTableView*>(this), left_, top_, corner_}) {
-    view->setStyleSheet(style);
+    if (view->styleSheet() != style)
+      view->setStyleSheet(style);
     view->setWordWrap(grid.Multilinecells);
-    // The data view shows every line; the fixed lines slide under the overlays, which show
-    // the fixed lines alone.
-    const bool only_fixed_cols = view == left_ || view == corner_;
-    const bool only_fixed_rows = view == top_ || view == corner_;
-    for (int c = 0; c < grid.ColCount(); ++c) {
-      view->setColumnWidth(c, grid.ColWidth(c));
-      view->setColumnHidden(c, only_fixed_cols && c >= fixed_cols);
-    }
-    for (int r = 0; r < grid.RowCount(); ++r) {
+    // Every view holds every line; the overlays are only as large as the fixed lines, so
+    // they show those alone, while the data view's fixed lines slide under them. Lines are
+    // touched only where they differ: each change costs the header a pass over its lines.
+    for (int c = 0; c < grid.ColCount(); ++c)
+      if (view->columnWidth(c) != grid.ColWidth(c))
+        view->setColumnWidth(c, grid.ColWidth(c));
+    for (int r = 0; r < grid.RowCount(); ++r)
       if (view->rowHeight(r) != grid.RowHeight(r))
         view->setRowHeight(r, grid.RowHeight(r));
-      view->setRowHidden(r, only_fixed_rows && r >= fixed_rows);
-    }
   }
   for (int c = 0; c < fixed_cols; ++c)
     fixed_width_ += grid.ColWidth(c);
@@ -177,6 +175,18 @@ QRect TDisplayGridView::CellRect(int col, int row) const {
   return QRect(view->viewport()->mapTo(this, rect.topLeft()), rect.size());
 }
 
+QRect TDisplayGridView::ImageRect(int col, int row) const {
+  const QModelIndex index = model_->index(row, col);
+  const QPixmap image = GridImage(index.data(TDisplayGridModel::ImageRole).toInt());
+  if (!index.isValid() || image.isNull())
+    return {};
+  const auto alignment =
+      static_cast<Qt::Alignment>(index.data(TDisplayGridModel::ImageAlignmentRole).toInt());
+  // As the cells' delegate places it.
+  const QRect area = CellRect(col, row).adjusted(2, 1, -2, -1);
+  return QStyle::alignedRect(Qt::LeftToRight, alignment, image.size(), area);
+}
+
 void TDisplayGridView::SetAreaColor(const QColor& color) {
   if (color == area_color_)
     return;
@@ -192,9 +202,26 @@ void TDisplayGridView::SetCurrentCell(int col, int row) {
   emit CurrentCellChanged(col, row);
 }
 
+void TDisplayGridView::SelectBlockTo(const QPoint& cell, bool extend) {
+  TDisplayGrid& grid = Grid();
+  if (cell.x() < grid.FixedCols() || cell.y() < grid.FixedRows())
+    return;
+  TDisplayGrid::TCellBlock block{cell.x(), cell.y(), cell.x(), cell.y()};
+  if (extend && grid.SelectedBlock()) {
+    block = *grid.SelectedBlock();
+    block.Col = cell.x();
+    block.Row = cell.y();
+  }
+  grid.SetSelectedBlock(block);
+}
+
 bool TDisplayGridView::eventFilter(QObject* watched, QEvent* event) {
   auto* target = qobject_cast<QWidget*>(watched);
-  if (!target)
+  // The scroll area watches its own scroll bars too; their mouse work is theirs.
+  const bool cells = target && left_ &&
+                     (target == viewport() || target == left_->viewport() ||
+                      target == top_->viewport() || target == corner_->viewport());
+  if (!cells)
     return QTableView::eventFilter(watched, event);
   const auto type = event->type();
   if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
@@ -202,8 +229,10 @@ bool TDisplayGridView::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint cell = CellAt(target->mapTo(this, mouse->position().toPoint()));
     if (type == QEvent::MouseButtonPress) {
-      if (mouse->button() == Qt::LeftButton && cell.x() >= 0)
+      if (mouse->button() == Qt::LeftButton && cell.x() >= 0) {
         SetCurrentCell(cell.x(), cell.y());
+        SelectBlockTo(cell, mouse->modifiers().testFlag(Qt::ShiftModifier));
+      }
       emit CellPressed(cell.x(), cell.y(), mouse->button(), mouse->globalPosition().toPoint());
       if (mouse->button() == Qt::RightButton)
         emit CellRightClicked(cell.x(), cell.y(), mouse->globalPosition().toPoint());
@@ -212,11 +241,17 @@ bool TDisplayGridView::eventFilter(QObject* watched, QEvent* event) {
       // A click on a column's header cell selects or unselects that column alone; whoever
       // hears of the release sees the new selection.
       TDisplayGrid& grid = Grid();
-      if (click && cell.y() < grid.FixedRows() && cell.x() >= grid.FixedCols())
+      if (click && cell.y() < grid.FixedRows() && cell.x() >= grid.FixedCols()) {
+        grid.SetSelectedBlock(std::nullopt);
         grid.SetColSelected(cell.x(), !grid.IsColSelected(cell.x()));
+      }
       emit CellReleased(cell.x(), cell.y(), mouse->button());
       if (click)
         emit CellClicked(cell.x(), cell.y());
+      if (click && ImageRect(cell.x(), cell.y())
+                       .adjusted(-2, -2, 2, 2)
+                       .contains(target->mapTo(this, mouse->position().toPoint())))
+        emit CellImageClicked(cell.x(), cell.y());
     } else if (mouse->button() == Qt::LeftButton) {
       emit CellDoubleClicked(cell.x(), cell.y());
     }

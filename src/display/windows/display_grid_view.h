@@ -22,6 +22,9 @@ class TDisplayGridView : public QTableView {
   QPoint CellAt(const QPoint& point) const;
   // The rectangle of a cell in this widget's coordinates, as it is drawn now.
   QRect CellRect(int col, int row) const;
+  // Where a cell's image (such as a label's arrow) is drawn, in this widget's coordinates;
+  // empty for a cell without one.
+  QRect ImageRect(int col, int row) const;
   int CurrentCol() const { return current_col_; }
   int CurrentRow() const { return current_row_; }
   void SetCurrentCell(int col, int row);
@@ -32,6 +35,8 @@ class TDisplayGridView : public QTableView {
 
  signals:
   void CellClicked(int col, int row);
+  // A click that landed on the cell's image, after CellClicked.
+  void CellImageClicked(int col, int row);
   void CellDoubleClicked(int col, int row);
   void CellRightClicked(int col, int row, const QPoint& global_position);
   void CellPressed(int col, int row, Qt::MouseButton button, const QPoint& global_position);
@@ -45,6 +50,8 @@ class TDisplayGridView : public QTableView {
 
  private:
   void ApplyGrid();
+  // A press on a data cell selects it; with extend, the block from the first cell to it.
+  void SelectBlockTo(const QPoint& cell, bool extend);
   void PlaceOverlays();
   // The view and its viewport for a point, with the point in that viewport's coordinates.
   const QTableView* ViewAt(const QPoint& point, QPoint* local) const;

@@ -132,6 +132,13 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
 
   connect(viewDisplay, &TDisplayGridView::CellDoubleClicked, this,
           [this](int col, int row) { gridDisplayDblClickCell(col, row); });
+  // The arrow of a dimension label offers the same choice as a double-click on the label.
+  connect(viewDisplay, &TDisplayGridView::CellImageClicked, this, [this](int col, int row) {
+    if (gDisplayManager && gDisplayManager->IsHierarchyLabel(gDisplayManager->CellIdentity(col, row))) {
+      viewDisplay->SetCurrentCell(col, row);
+      ShowMemberSelection(col, row);
+    }
+  });
   connect(viewDisplay, &TDisplayGridView::CellPressed, this,
           [this](int col, int row, Qt::MouseButton button, const QPoint&) {
             gridDisplayMouseDown(col, row, button);

@@ -15,6 +15,13 @@ packages=(
   # the desktop program
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
   adwaita-icon-theme fonts-dejavu-core
+  # XMLA interoperability tests: the olap4j driver as a client of hexvane-server, and
+  # Mondrian's XMLA servlet in Jetty over SQLite as a server for Hexvane, with what they load
+  default-jdk-headless libolap4j-java libmondrian-java libjetty9-java libxerial-sqlite-jdbc-java
+  liblog4j1.2-java libcommons-collections3-java libcommons-dbcp-java libcommons-pool-java
+  libcommons-logging-java libcommons-io-java libcommons-lang3-java libcommons-vfs-java
+  libcommons-math-java libxerces2-java libservlet-api-java cup
+  libeigenbase-farrago-java libeigenbase-resgen-java
 )
 
 missing=()

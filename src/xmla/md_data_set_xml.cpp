@@ -53,14 +53,7 @@ void WriteAxis(pugi::xml_node axes, const MdAxis& axis) {
   }
 }
 
-}  // namespace
-
-void WriteMdDataSet(pugi::xml_node parent, const MdDataSet& data_set) {
-  pugi::xml_node root = parent.append_child("root");
-  root.append_attribute("xmlns") = kMdDataSetNs;
-  root.append_attribute("xmlns:xsd") = kXsdNs;
-  root.append_attribute("xmlns:xsi") = kXsiNs;
-
+void WriteOlapInfo(pugi::xml_node root, const MdDataSet& data_set) {
   pugi::xml_node olap_info = root.append_child("OlapInfo");
   olap_info.append_child("CubeInfo").append_child("Cube").append_child("CubeName").text() =
       data_set.cube_name.c_str();
@@ -72,6 +65,20 @@ void WriteMdDataSet(pugi::xml_node parent, const MdDataSet& data_set) {
   pugi::xml_node cell_info = olap_info.append_child("CellInfo");
   cell_info.append_child("Value").append_attribute("name") = "VALUE";
   cell_info.append_child("FmtValue").append_attribute("name") = "FORMATTED_VALUE";
+}
+
+}  // namespace
+
+void WriteMdDataSet(pugi::xml_node parent, const MdDataSet& data_set,
+                    const ResponseContent& content) {
+  pugi::xml_node root = parent.append_child("root");
+  root.append_attribute("xmlns") = kMdDataSetNs;
+  root.append_attribute("xmlns:xsd") = kXsdNs;
+  root.append_attribute("xmlns:xsi") = kXsiNs;
+  if (content.schema)
+    WriteOlapInfo(root, data_set);
+  if (!content.data)
+    return;
 
   pugi::xml_node axes = root.append_child("Axes");
   for (const MdAxis& axis : data_set.axes)
@@ -92,7 +99,8 @@ void WriteMdDataSet(pugi::xml_node parent, const MdDataSet& data_set) {
       value.append_attribute("xsi:type") = XsdTypeOf(cell.value).c_str();
       value.text() = XsdText(cell.value).c_str();
     }
-    node.append_child("FmtValue").text() = cell.formatted_value.c_str();
+    if (!cell.formatted_value.empty())
+      node.append_child("FmtValue").text() = cell.formatted_value.c_str();
   }
 }
 

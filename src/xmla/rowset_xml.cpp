@@ -10,14 +10,20 @@
 
 namespace xmla {
 
-void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset) {
+void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset,
+                 const ResponseContent& content, const RowDecorator& decorate) {
   pugi::xml_node root = parent.append_child("root");
   root.append_attribute("xmlns") = kRowsetNs;
   root.append_attribute("xmlns:xsd") = kXsdNs;
   root.append_attribute("xmlns:xsi") = kXsiNs;
   root.append_attribute("xmlns:sql") = kSqlNs;
+  if (!content.schema && !content.data)
+    return;
 
-  pugi::xml_node schema = root.append_child("xsd:schema");
+  // The schema is built even when only the data is asked for: it settles the element names.
+  pugi::xml_document unused;
+  pugi::xml_node schema = content.schema ? root.append_child("xsd:schema")
+                                         : unused.append_child("xsd:schema");
   schema.append_attribute("targetNamespace") = kRowsetNs;
   schema.append_attribute("elementFormDefault") = "qualified";
   pugi::xml_node root_element = schema.append_child("xsd:element");
@@ -49,13 +55,18 @@ void WriteRowset(pugi::xml_node parent, const TabularRowset& rowset) {
     element.append_attribute("minOccurs") = "0";
   }
 
-  for (const auto& values : rowset.rows) {
+  if (!content.data)
+    return;
+  for (size_t r = 0; r < rowset.rows.size(); ++r) {
+    const auto& values = rowset.rows[r];
     pugi::xml_node row = root.append_child("row");
     for (size_t i = 0; i < values.size() && i < element_names.size(); ++i) {
       if (values[i].IsBlank())
         continue;  // an absent element is a Null
       row.append_child(element_names[i].c_str()).text() = XsdText(values[i]).c_str();
     }
+    if (decorate)
+      decorate(r, row);
   }
 }
 

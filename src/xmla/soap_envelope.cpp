@@ -45,10 +45,22 @@ std::string DetailDescription(const pugi::xml_node& fault) {
   return {};
 }
 
+// The reason a Mondrian-style detail gives (error/desc); its faultstring only names the kind
+// of request that failed.
+std::string DetailReason(const pugi::xml_node& fault) {
+  for (const pugi::xml_node& error : ChildrenNamed(ChildNamed(fault, "detail"), "error"))
+    if (const pugi::xml_node desc = ChildNamed(error, "desc"))
+      return TextOf(desc);
+  return {};
+}
+
 std::string FaultMessage(const pugi::xml_node& fault) {
   std::string message = TextOf(ChildNamed(fault, "faultstring"));
   if (message.find_first_not_of(" \t\r\n") == std::string::npos)
     message = DetailDescription(fault);
+  else if (const std::string reason = DetailReason(fault);
+           !reason.empty() && message.find(reason) == std::string::npos)
+    message += ": " + reason;
   if (message.empty())
     message = "The server reported a fault (" + TextOf(ChildNamed(fault, "faultcode")) + ").";
   return message;

@@ -35,21 +35,22 @@ std::string MessagesText(const pugi::xml_node& root) {
 
 }  // namespace
 
-std::string WriteDiscoverResponse(const TabularRowset& rowset) {
+std::string WriteDiscoverResponse(const TabularRowset& rowset, const ResponseContent& content,
+                                  const RowDecorator& decorate) {
   pugi::xml_document document;
-  WriteRowset(StartReturn(document, "DiscoverResponse"), rowset);
+  WriteRowset(StartReturn(document, "DiscoverResponse"), rowset, content, decorate);
   return SaveDocument(document);
 }
 
-std::string WriteExecuteResponse(const MdDataSet& data_set) {
+std::string WriteExecuteResponse(const MdDataSet& data_set, const ResponseContent& content) {
   pugi::xml_document document;
-  WriteMdDataSet(StartReturn(document, "ExecuteResponse"), data_set);
+  WriteMdDataSet(StartReturn(document, "ExecuteResponse"), data_set, content);
   return SaveDocument(document);
 }
 
-std::string WriteExecuteResponse(const TabularRowset& rowset) {
+std::string WriteExecuteResponse(const TabularRowset& rowset, const ResponseContent& content) {
   pugi::xml_document document;
-  WriteRowset(StartReturn(document, "ExecuteResponse"), rowset);
+  WriteRowset(StartReturn(document, "ExecuteResponse"), rowset, content);
   return SaveDocument(document);
 }
 

@@ -111,6 +111,37 @@ TEST(HexvaneMdxTool, RepeatWritesItsTimingsLastOnStandardError) {
   }
 }
 
+TEST(HexvaneMdxTool, ListsTheStructureAndTheMembersOfTheLevelsAskedFor) {
+  const MdxRun run =
+      RunMdx(Cube() + " --list --members '[Store].[Store Country]' --members '[Gender].[Gender]'");
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string expected_lines[] = {
+      "catalog FoodMart",
+      "  cube Sales -- FoodMart sales of 1997",
+      "    measures",
+      "      measure [Measures].[Unit Sales]",
+      "      measure [Measures].[Profit] = [Measures].[Store Sales] - [Measures].[Store Cost]",
+      "    dimension [Time]",
+      "      hierarchy [Time].[Weekly]",
+      "        level [Time].[Weekly].[Week] depth 2, 104 members",
+      "        level [Store].[(All)] depth 0, 1 member",
+      "        level [Store].[Store Country] depth 1, 3 members\n"
+      "          member [Store].[Canada]\n"
+      "          member [Store].[Mexico]\n"
+      "          member [Store].[USA]\n"
+      "        level [Store].[Store State] depth 2, 10 members",
+      "          member [Gender].[F]\n          member [Gender].[M]",
+  };
+  for (const std::string& line : expected_lines)
+    EXPECT_NE(run.out.find(line + "\n"), std::string::npos) << line << "\n" << run.out;
+  // Only the levels asked for list their members.
+  EXPECT_EQ(run.out.find("member [Product]."), std::string::npos);
+
+  const MdxRun unknown = RunMdx(Cube() + " --list --members '[Store].[Planet]'");
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.err, "No cube has the level [Store].[Planet].\n");
+}
+
 TEST(HexvaneMdxTool, FailuresAndUsageErrorsHaveTheirExitCodes) {
   struct Case {
     std::string arguments;
@@ -125,7 +156,11 @@ TEST(HexvaneMdxTool, FailuresAndUsageErrorsHaveTheirExitCodes) {
        "The level or member [Store].[Atlantis] was not found in the cube [Sales].\n"},
       {"/nowhere/none.cub -e 'SELECT FROM [Sales]'", 1, "none.cub"},
       {"", 2, "hexvane-mdx: Give the CONNECTION.\nUsage: hexvane-mdx CONNECTION"},
-      {Cube(), 2, "hexvane-mdx: Give the statement with -e or -f."},
+      {Cube(), 2, "hexvane-mdx: Give the statement with -e or -f, or --list."},
+      {Cube() + " --list -e 'SELECT FROM [Sales]'", 2,
+       "Give either --list or a statement, not both."},
+      {Cube() + " --members '[Store].[Store Country]' -e 'SELECT FROM [Sales]'", 2,
+       "--members goes with --list."},
       {Cube() + " -e 'SELECT FROM [Sales]' -f q.mdx", 2, "Give one statement, with -e or -f."},
       {Cube() + " -e", 2, "-e needs a value."},
       {Cube() + " -f /nowhere/q.mdx", 2, "Unable to read the file /nowhere/q.mdx."},

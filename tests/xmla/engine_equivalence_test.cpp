@@ -21,7 +21,8 @@ std::string SampleCube() {
   return BinDir() + "/Local Cubes/Sales.cub";
 }
 
-// The properties the browser reads; each one the engine gives must come through unchanged.
+// The properties the browser reads; each one the engine gives must come through unchanged,
+// except that an empty one comes through as absent, the element being left out.
 const char* const kBrowserProperties[] = {"DIMENSION_TYPE",
                                           "DEFAULT_HIERARCHY",
                                           "HIERARCHY_CARDINALITY",
@@ -43,9 +44,10 @@ void ExpectSameProperties(const adomd::Properties& local, const adomd::Propertie
                           const std::string& where) {
   for (const char* name : kBrowserProperties) {
     const std::string expected = PropertyText(local, name);
-    if (expected != "(absent)") {
-      EXPECT_EQ(PropertyText(remote, name), expected) << where << " " << name;
-    }
+    if (expected == "(absent)")
+      continue;
+    const std::string received = PropertyText(remote, name);
+    EXPECT_EQ(received == "(absent)" ? "" : received, expected) << where << " " << name;
   }
 }
 

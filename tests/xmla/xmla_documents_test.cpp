@@ -282,6 +282,27 @@ TEST(ResponseReading, FaultsExceptionsAndBrokenAnswersGiveTheTextToShow) {
           <detail><XA:error xmlns:XA="http://example.org/xmla-errors"><Error><Description>Cube "Sales" was not found.</Description></Error></XA:error></detail>
           </SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>)",
        "Cube \"Sales\" was not found."},
+      // Mondrian's faults say only what kind of request failed; the reason is in the detail.
+      {R"(<?xml version="1.0" encoding="UTF-8"?>
+<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/" SOAP-ENV:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/" >
+<SOAP-ENV:Header>
+</SOAP-ENV:Header>
+<SOAP-ENV:Body>
+<SOAP-ENV:Fault>
+  <faultcode>SOAP-ENV:Server.00HSBE02</faultcode>
+  <faultstring>XMLA MDX parse failed</faultstring>
+  <faultactor>Mondrian</faultactor>
+  <detail>
+    <XA:error xmlns:XA="http://mondrian.sourceforge.net">
+      <code>00HSBE02</code>
+      <desc>Mondrian Error:MDX object '[Measures].[Nope]' not found in cube 'Sales'</desc>
+    </XA:error>
+  </detail>
+</SOAP-ENV:Fault>
+</SOAP-ENV:Body>
+</SOAP-ENV:Envelope>)",
+       "XMLA MDX parse failed: Mondrian Error:MDX object '[Measures].[Nope]' not found in cube "
+       "'Sales'"},
       {R"(<soap:Envelope xmlns:soap="http://schemas.xmlsoap.org/soap/envelope/"><soap:Body>
           <ExecuteResponse xmlns="urn:schemas-microsoft-com:xml-analysis"><return>
            <root xmlns="urn:schemas-microsoft-com:xml-analysis:empty">

@@ -214,10 +214,9 @@ TEST_F(XmlaServerTest, BadRequestsGetFaultsAndTheServerGoesOn) {
   EXPECT_EQ(raw_fault(std::string(5000, ' ')),
             "The request is larger than the 4000 bytes the server accepts.");
 
-  EXPECT_EQ(ErrorOf([&] { client.Discover("DISCOVER_KEYWORDS", {}, ""); }),
-            "The request type \"DISCOVER_KEYWORDS\" is not supported. This server answers "
-            "DBSCHEMA_CATALOGS, MDSCHEMA_CUBES, MDSCHEMA_DIMENSIONS, MDSCHEMA_HIERARCHIES, "
-            "MDSCHEMA_LEVELS, MDSCHEMA_MEMBERS and MDSCHEMA_MEASURES.");
+  EXPECT_TRUE(ErrorOf([&] { client.Discover("DISCOVER_INSTANCES", {}, ""); })
+                  .starts_with("The request type \"DISCOVER_INSTANCES\" is not supported. This "
+                               "server answers DISCOVER_DATASOURCES, "));
   EXPECT_EQ(ErrorOf([&] {
               client.Discover("MDSCHEMA_CUBES", {{"CATALOG_NAME", "Nope"}}, "");
             }),

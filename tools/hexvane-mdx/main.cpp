@@ -1,4 +1,5 @@
-// hexvane-mdx: runs one MDX statement on a cube file or a server and prints its result.
+// hexvane-mdx: runs one MDX statement on a cube file or a server and prints its result, or
+// lists the structure of the cubes.
 
 #include <algorithm>
 #include <charconv>
@@ -15,6 +16,7 @@
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
+#include "metadata_listing.h"
 #include "result_writer.h"
 #include "xmla/xmla_connection.h"
 
@@ -23,8 +25,11 @@ namespace {
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
     " [--no-cache]\n"
+    "       hexvane-mdx CONNECTION --list [--members LEVEL]...\n"
     "  CONNECTION  a cube file, or a connection string such as"
-    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n";
+    " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
+    "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
+    "  --members   with --list, also the members of the level of that unique name\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -37,6 +42,8 @@ struct Options {
   OutputFormat format = OutputFormat::kTable;
   int repeat = 0;
   bool no_cache = false;
+  bool list = false;
+  std::vector<std::string> member_levels;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -81,6 +88,10 @@ Options ParseArguments(int argc, char** argv) {
         throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
     } else if (arg == "--no-cache") {
       options.no_cache = true;
+    } else if (arg == "--list") {
+      options.list = true;
+    } else if (arg == "--members") {
+      options.member_levels.push_back(value());
     } else if (!arg.empty() && arg[0] == '-') {
       throw UsageError("Unknown option " + arg + ".");
     } else if (options.connection.empty()) {
@@ -91,8 +102,12 @@ Options ParseArguments(int argc, char** argv) {
   }
   if (options.connection.empty())
     throw UsageError("Give the CONNECTION.");
-  if (!has_statement)
-    throw UsageError("Give the statement with -e or -f.");
+  if (options.list && has_statement)
+    throw UsageError("Give either --list or a statement, not both.");
+  if (!options.member_levels.empty() && !options.list)
+    throw UsageError("--members goes with --list.");
+  if (!options.list && !has_statement)
+    throw UsageError("Give the statement with -e or -f, or --list.");
   return options;
 }
 
@@ -119,6 +134,10 @@ std::string Milliseconds(double value) {
 int Run(const Options& options) {
   engine::RegisterEngineProvider();
   xmla::RegisterXmlaProvider();
+  if (options.list) {
+    WriteMetadataListing(ConnectionString(options.connection), options.member_levels, std::cout);
+    return 0;
+  }
   const auto open_start = std::chrono::steady_clock::now();
   adomd::Catalog catalog;
   catalog.SetActiveConnection(ConnectionString(options.connection));

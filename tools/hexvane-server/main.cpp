@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
 
   engine::RegisterEngineProvider();
   xmla::CatalogFolder folder(root);
-  xmla::XmlaService service(folder);
+  xmla::XmlaService service(folder, {.sign_in_required = options.users != nullptr});
   xmla::XmlaHttpServer server(service, options);
   try {
     server.Start();

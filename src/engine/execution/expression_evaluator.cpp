@@ -146,6 +146,12 @@ QueryValue ExpressionEvaluator::EvaluateCall(const mdx::FunctionCall& call,
     return std::move(*value);
   if (auto value = NumericFunction(call, coordinate))
     return std::move(*value);
+  if (auto value = TimeFunction(call, coordinate))
+    return std::move(*value);
+  if (auto value = DrillFunction(call, coordinate))
+    return std::move(*value);
+  if (auto value = StringFunction(call, coordinate))
+    return std::move(*value);
   throw EvaluationError("The function " + std::string(call.function->name) +
                         " cannot be evaluated here.");
 }

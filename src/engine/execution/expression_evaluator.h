@@ -11,8 +11,9 @@ namespace engine {
 
 // Evaluates the expressions of one statement. A coordinate holds one member per hierarchy
 // (QueryHierarchies order): the current members, which CurrentMember reads and which a cell
-// is the value of. The functions live in set_functions.cpp, member_functions.cpp and
-// numeric_functions.cpp; the value of a cell in cell_value.cpp.
+// is the value of. The functions live in set_functions.cpp, member_functions.cpp,
+// time_functions.cpp, drill_functions.cpp, string_functions.cpp and numeric_functions.cpp;
+// the value of a cell in cell_value.cpp.
 class ExpressionEvaluator {
  public:
   ExpressionEvaluator(QueryScope& scope, FactQuery& facts) : scope_(scope), facts_(facts) {}
@@ -75,6 +76,10 @@ class ExpressionEvaluator {
                                            const Tuple& coordinate);
   std::optional<QueryValue> NumericFunction(const mdx::FunctionCall& call,
                                             const Tuple& coordinate);
+  std::optional<QueryValue> TimeFunction(const mdx::FunctionCall& call, const Tuple& coordinate);
+  std::optional<QueryValue> DrillFunction(const mdx::FunctionCall& call, const Tuple& coordinate);
+  std::optional<QueryValue> StringFunction(const mdx::FunctionCall& call,
+                                           const Tuple& coordinate);
 
   // The values of an expression (or of the cells) at each tuple of a set, for Sum, Avg, ...
   std::vector<Scalar> ValuesOver(const TupleSet& set, const mdx::Expression* expression,
@@ -84,8 +89,15 @@ class ExpressionEvaluator {
   Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression,
                    const Tuple& coordinate);
   TupleSet NamedSetValue(NamedSet& set);
+  // The member of a VisualTotals set that stands for a member and totals the leaves shown
+  // below it; its name from the pattern when one is given. Made once per statement.
+  QueryMember VisualTotal(const QueryMember& member, const TupleSet& leaves,
+                          const std::string& pattern);
   // Calculated members of the hierarchy and depth of a member of the set, after the set.
   TupleSet AddCalculatedMembers(TupleSet set) const;
+  // Whether two tuples can meet in the facts: their members of a shared hierarchy lie on one
+  // line of ancestors, and those of two hierarchies of one dimension share a dimension key.
+  bool ExistTogether(const Tuple& tuple, const Tuple& other);
   // The members of a level from one to the other, both included.
   TupleSet RangeSet(const QueryMember& from, const QueryMember& to) const;
   int HierarchyOf(const QueryValue& value, const Tuple& coordinate, const char* place) const;

@@ -120,53 +120,6 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
       }
       return member_of(member.hierarchy, data.Ancestor(member.id, depth));
     }
-    case FunctionId::kParallelPeriod: {
-      // ParallelPeriod(level, n, member): the member at the same place in the period n
-      // periods of the level earlier.
-      QueryMember member;
-      LevelValue level{};
-      if (args.size() > 2) {
-        member = member_argument(2);
-      } else {
-        const int time = [&] {
-          for (int h = 1; h < hierarchies.Count(); ++h)
-            if (scope_.Cube().Dimension(hierarchies.Ref(h).dimension).DimensionType() ==
-                kDimensionTime)
-              return h;
-          throw EvaluationError(place_text + " needs a member when the cube has no time "
-                                "dimension.");
-        }();
-        member = coordinate[static_cast<size_t>(time)];
-      }
-      if (!args.empty()) {
-        level = ToLevel(Evaluate(*args[0], coordinate), coordinate, place);
-      } else {
-        level = LevelValue{member.hierarchy, std::max(0, DepthOf(member) - 1)};
-      }
-      const int64_t lag =
-          args.size() > 1 ? WholeNumber(EvaluateNumber(*args[1], coordinate, place), place) : 1;
-      if (!plain(member))
-        return QueryMember{member.hierarchy, kNoMember, nullptr};
-      if (level.hierarchy != member.hierarchy)
-        throw EvaluationError(place_text + " needs a level of the member's hierarchy.");
-      const HierarchyData& data = hierarchies.Data(member.hierarchy);
-      if (level.depth > data.Depth(member.id))
-        return QueryMember{member.hierarchy, kNoMember, nullptr};
-      std::vector<size_t> path;  // the place among its siblings at each depth below the level
-      MemberId walk = member.id;
-      while (data.Depth(walk) > level.depth) {
-        const auto siblings = data.Children(data.Parent(walk));
-        path.push_back(static_cast<size_t>(std::find(siblings.begin(), siblings.end(), walk) -
-                                           siblings.begin()));
-        walk = data.Parent(walk);
-      }
-      MemberId cousin = data.Lag(walk, lag);
-      for (auto it = path.rbegin(); it != path.rend() && cousin != kNoMember; ++it) {
-        const auto children = data.Children(cousin);
-        cousin = *it < children.size() ? children[*it] : kNoMember;
-      }
-      return member_of(member.hierarchy, cousin);
-    }
     case FunctionId::kItem: {
       const QueryValue object = Evaluate(*args[0], coordinate);
       if (const auto* set = std::get_if<TupleSet>(&object)) {
@@ -219,12 +172,35 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
                               std::to_string(count) + " levels.");
       return LevelValue{hierarchy, static_cast<int>(n)};
     }
-    case FunctionId::kStrToMember: {
+    case FunctionId::kStrToMember:
+    case FunctionId::kStrToTuple: {
       const mdx::ExpressionPtr parsed =
           mdx::ParseExpression(TextOf(EvaluateScalar(*args[0], coordinate)));
+      if (call.Id() == FunctionId::kStrToTuple)
+        return EvaluateTuple(*parsed, coordinate, place);
       return EvaluateMember(*parsed, coordinate, place);
     }
+    case FunctionId::kIsLeaf: {
+      const QueryMember member = member_argument(0);
+      if (member.IsNull())
+        return Scalar::Boolean(false);
+      return Scalar::Boolean(!plain(member) ||
+                             hierarchies.Data(member.hierarchy).Children(member.id).empty());
+    }
+    case FunctionId::kIsAncestor: {
+      const QueryMember ancestor = member_argument(0);
+      const QueryMember member = member_argument(1);
+      if (!plain(ancestor) || member.IsNull() || ancestor.hierarchy != member.hierarchy)
+        return Scalar::Boolean(false);
+      const HierarchyData& data = hierarchies.Data(member.hierarchy);
+      if (member.IsCalculated())  // below its parent, when it has one
+        return Scalar::Boolean(member.calculated->parent != kNoMember &&
+                               data.IsAncestorOrSelf(ancestor.id, member.calculated->parent));
+      return Scalar::Boolean(member.id != ancestor.id &&
+                             data.IsAncestorOrSelf(ancestor.id, member.id));
+    }
     case FunctionId::kName:
+    case FunctionId::kCaption:
     case FunctionId::kUniqueName: {
       const bool unique = call.Id() == FunctionId::kUniqueName;
       const QueryValue object = Evaluate(*args[0], coordinate);
@@ -241,6 +217,8 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
         return Scalar::String(unique ? data.UniqueName() : data.Name());
       }
       const QueryMember member = ToMember(object, coordinate, place);
+      if (call.Id() == FunctionId::kCaption)
+        return Scalar::String(CaptionOf(member));
       return Scalar::String(unique ? UniqueNameOf(member) : NameOf(member));
     }
     case FunctionId::kProperties: {

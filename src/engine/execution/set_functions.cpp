@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "engine/execution/evaluation_error.h"
+#include "engine/execution/fact_filter.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/function_arguments.h"
 #include "engine/execution/scalar_operations.h"
@@ -65,6 +66,31 @@ TupleSet ExpressionEvaluator::AddCalculatedMembers(TupleSet set) const {
         }
   set.insert(set.end(), added.begin(), added.end());
   return set;
+}
+
+bool ExpressionEvaluator::ExistTogether(const Tuple& tuple, const Tuple& other) {
+  const QueryHierarchies& hierarchies = scope_.Hierarchies();
+  for (const QueryMember& a : tuple)
+    for (const QueryMember& b : other) {
+      if (a.IsNull() || b.IsNull())
+        return false;
+      if (a.IsCalculated() || b.IsCalculated() || a.hierarchy == QueryHierarchies::kMeasures ||
+          b.hierarchy == QueryHierarchies::kMeasures ||
+          hierarchies.Ref(a.hierarchy).dimension != hierarchies.Ref(b.hierarchy).dimension)
+        continue;
+      if (a.hierarchy == b.hierarchy) {
+        const HierarchyData& data = hierarchies.Data(a.hierarchy);
+        if (!data.IsAncestorOrSelf(a.id, b.id) && !data.IsAncestorOrSelf(b.id, a.id))
+          return false;
+        continue;
+      }
+      // Two hierarchies of one dimension: whether some dimension key lies under both.
+      KeyBitmap keys = KeysOf(hierarchies.Data(a.hierarchy), a.id);
+      keys &= KeysOf(hierarchies.Data(b.hierarchy), b.id);
+      if (keys.None())
+        return false;
+    }
+  return true;
 }
 
 std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCall& call,
@@ -293,6 +319,108 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
         set.resize(n);
       }
       return set;
+    }
+    case FunctionId::kTopPercent:
+    case FunctionId::kBottomPercent:
+    case FunctionId::kTopSum:
+    case FunctionId::kBottomSum: {
+      // The fewest tuples, largest (smallest) values first, whose values add up to the
+      // target: a sum, or a percentage of the set's total.
+      const TupleSet set = set_argument(0);
+      const double given = EvaluateNumber(*args[1], coordinate, place);
+      const bool top = call.Id() == FunctionId::kTopPercent || call.Id() == FunctionId::kTopSum;
+      const bool percent =
+          call.Id() == FunctionId::kTopPercent || call.Id() == FunctionId::kBottomPercent;
+      std::vector<double> values;
+      values.reserve(set.size());
+      for (const Tuple& tuple : set)
+        values.push_back(NumberOf(EvaluateScalar(*args[2], Override(coordinate, tuple)), place));
+      std::vector<size_t> index(set.size());
+      std::iota(index.begin(), index.end(), 0);
+      std::stable_sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+        return top ? values[a] > values[b] : values[a] < values[b];
+      });
+      double target = given;
+      if (percent) {
+        double total = 0;
+        for (size_t i : index)
+          total += values[i];
+        target = given >= 100 ? total : total * given / 100;
+      }
+      TupleSet result;
+      double sum = 0;
+      for (size_t i : index) {
+        if (sum >= target)
+          break;
+        result.push_back(set[i]);
+        sum += values[i];
+      }
+      return result;
+    }
+    case FunctionId::kSubset: {
+      const TupleSet set = set_argument(0);
+      const auto start = static_cast<size_t>(
+          std::min<int64_t>(count_argument(1, 0), static_cast<int64_t>(set.size())));
+      const auto count = static_cast<size_t>(std::min<int64_t>(
+          count_argument(2, static_cast<int64_t>(set.size())),
+          static_cast<int64_t>(set.size() - start)));
+      return TupleSet(set.begin() + static_cast<long>(start),
+                      set.begin() + static_cast<long>(start + count));
+    }
+    case FunctionId::kAscendants: {
+      const QueryMember member = EvaluateMember(*args[0], coordinate, place);
+      if (member.IsNull())
+        return TupleSet{};
+      TupleSet result{{member}};
+      MemberId parent = kNoMember;
+      if (member.IsCalculated())
+        parent = member.calculated->parent;
+      else if (member.hierarchy != QueryHierarchies::kMeasures)
+        parent = hierarchies.Data(member.hierarchy).Parent(member.id);
+      for (; parent != kNoMember; parent = hierarchies.Data(member.hierarchy).Parent(parent))
+        result.push_back({QueryMember{member.hierarchy, parent, nullptr}});
+      return result;
+    }
+    case FunctionId::kExtract: {
+      const TupleSet set = set_argument(0);
+      std::vector<size_t> places;  // the place of each named hierarchy in the set's tuples
+      for (size_t i = 1; i < args.size(); ++i) {
+        const int hierarchy = HierarchyOf(Evaluate(*args[i], coordinate), coordinate, place);
+        if (set.empty())
+          continue;
+        const Tuple& first = set.front();
+        const auto found = std::find_if(first.begin(), first.end(), [&](const QueryMember& m) {
+          return m.hierarchy == hierarchy;
+        });
+        if (found == first.end())
+          throw EvaluationError(place_text + " names the hierarchy " +
+                                hierarchies.UniqueName(hierarchy) +
+                                ", which the set's tuples do not hold.");
+        const auto at = static_cast<size_t>(found - first.begin());
+        if (std::find(places.begin(), places.end(), at) != places.end())
+          throw EvaluationError(place_text + " names the hierarchy " +
+                                hierarchies.UniqueName(hierarchy) + " twice.");
+        places.push_back(at);
+      }
+      TupleSet result;
+      result.reserve(set.size());
+      for (const Tuple& tuple : set) {
+        Tuple part;
+        for (size_t at : places)
+          part.push_back(tuple.at(at));
+        result.push_back(std::move(part));
+      }
+      return DistinctOf(result);
+    }
+    case FunctionId::kExists: {
+      const TupleSet set = set_argument(0);
+      const TupleSet others = set_argument(1);
+      TupleSet result;
+      for (const Tuple& tuple : set)
+        if (std::any_of(others.begin(), others.end(),
+                        [&](const Tuple& other) { return ExistTogether(tuple, other); }))
+          result.push_back(tuple);
+      return result;
     }
     case FunctionId::kGenerate: {
       const bool all = args.size() > 2 && flag_argument(2) == "ALL";

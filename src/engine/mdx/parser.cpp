@@ -751,6 +751,10 @@ class Parser {
 
 }  // namespace
 
+std::span<const std::string_view> ReservedWords() {
+  return kReservedWords;
+}
+
 Statement ParseStatement(std::string_view text) {
   const SourceText source(text);
   return Parser(source, Tokenize(text, source), "the end of the statement").ParseWholeStatement();

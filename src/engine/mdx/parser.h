@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/mdx/syntax_tree.h"
@@ -16,6 +17,9 @@ inline constexpr int kMaxExpressionHeight = 1024;
 // optionally followed by ";". Function names and argument counts are checked against the
 // function table. Throws SyntaxError.
 Statement ParseStatement(std::string_view text);
+
+// Words that end or structure a statement and so never start a name in an expression.
+std::span<const std::string_view> ReservedWords();
 
 // Parses one expression on its own, such as the text a StrToSet call or a calculated member
 // of a cube file holds. Throws SyntaxError.

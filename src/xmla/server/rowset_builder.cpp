@@ -7,6 +7,33 @@ namespace xmla {
 RowsetBuilder::RowsetBuilder(std::vector<std::string> leading_columns)
     : names_(std::move(leading_columns)) {}
 
+RowsetBuilder::RowsetBuilder(const RowsetDefinition& definition) {
+  for (const RowsetColumnDefinition& column : definition.columns) {
+    if (!column.IsColumn())
+      continue;
+    names_.emplace_back(column.name);
+    declared_types_.emplace_back(column.type);
+  }
+}
+
+namespace {
+
+// A value in the form its declared column type asks for.
+adomd::Variant AsDeclared(const adomd::Variant& value, std::string_view type) {
+  if (value.type() == adomd::Variant::Type::Text && value.ToText().empty())
+    return {};
+  if (type == "xsd:boolean")
+    return value.ToBoolean();
+  if (type == "xsd:int" || type == "xsd:short" || type == "xsd:unsignedInt" ||
+      type == "xsd:unsignedShort" || type == "xsd:unsignedLong" || type == "xsd:long")
+    return value.ToInteger();
+  if (type == "xsd:double")
+    return value.ToDouble();
+  return value.type() == adomd::Variant::Type::Text ? value : adomd::Variant(value.ToText());
+}
+
+}  // namespace
+
 size_t RowsetBuilder::ColumnOf(const std::string& name) {
   const auto found = std::find(names_.begin(), names_.end(), name);
   if (found != names_.end())
@@ -49,6 +76,13 @@ TabularRowset RowsetBuilder::Finish() && {
   for (auto& row : rows_)
     row.resize(names_.size());
   for (size_t c = 0; c < names_.size(); ++c) {
+    if (c < declared_types_.size()) {
+      for (auto& row : rows_)
+        if (!row[c].IsBlank())
+          row[c] = AsDeclared(row[c], declared_types_[c]);
+      rowset.columns.push_back({names_[c], declared_types_[c]});
+      continue;
+    }
     bool any = false, integers = true, numbers = true, booleans = true;
     for (const auto& row : rows_) {
       const adomd::Variant& value = row[c];
@@ -68,6 +102,9 @@ TabularRowset RowsetBuilder::Finish() && {
       type = "xsd:boolean";
     for (auto& row : rows_) {
       adomd::Variant& value = row[c];
+      if (!declared_types_.empty() && value.type() == adomd::Variant::Type::Text &&
+          value.ToText().empty())
+        value = {};
       if (value.IsBlank())
         continue;
       if (type == "xsd:double")

@@ -1,11 +1,14 @@
 #include "xmla/server/schema_rowsets.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
 
 #include "adomd/provider_error.h"
 #include "xmla/server/rowset_builder.h"
+#include "xmla/server/rowset_definitions.h"
+#include "xmla/xsd_value.h"
 
 namespace xmla {
 
@@ -15,13 +18,40 @@ using Row = RowsetBuilder::Row;
 
 // Tree operations of the MEMBERS rowset.
 constexpr int kTreeOpChildren = 0x01;
+constexpr int kTreeOpSiblings = 0x02;
+constexpr int kTreeOpParent = 0x04;
 constexpr int kTreeOpSelf = 0x08;
 constexpr int kTreeOpDescendants = 0x10;
+constexpr int kTreeOpAncestors = 0x20;
 
 // MEMBER_TYPE values.
 constexpr int kMemberTypeRegular = 1;
 constexpr int kMemberTypeAll = 2;
 constexpr int kMemberTypeMeasure = 3;
+
+// OLE DB for OLAP codes the cube rowsets carry.
+constexpr int kDataTypeDouble = 5;      // DBTYPE_R8
+constexpr int kDataTypeText = 130;      // DBTYPE_WSTR
+constexpr int kDataTypeVariant = 12;    // DBTYPE_VARIANT
+constexpr int kDataTypeUnsigned = 19;   // DBTYPE_UI4
+constexpr int kPropertyOfMember = 1;    // MDPROP_MEMBER
+constexpr int kPropertyOfCell = 2;      // MDPROP_CELL
+constexpr int kStructureBalanced = 0;   // MD_STRUCTURE_FULLYBALANCED
+constexpr int kOriginUserDefined = 1;   // MD_ORIGIN_USER_DEFINED
+constexpr int kUniqueByKey = 1;         // MDDIMENSIONS_MEMBER_KEY_UNIQUE
+constexpr int kSourceCubes = 1;         // CUBE_SOURCE: cubes
+constexpr int kVisible = 1;             // *_VISIBILITY: visible objects
+
+// The properties every member carries; any other property of a level's members is a member
+// property of that level, listed in MDSCHEMA_PROPERTIES.
+constexpr std::string_view kStandardMemberProperties[] = {
+    "CATALOG_NAME",       "SCHEMA_NAME",          "CUBE_NAME",        "DIMENSION_UNIQUE_NAME",
+    "HIERARCHY_UNIQUE_NAME", "LEVEL_UNIQUE_NAME", "LEVEL_NUMBER",     "MEMBER_ORDINAL",
+    "MEMBER_NAME",        "MEMBER_UNIQUE_NAME",   "MEMBER_TYPE",      "MEMBER_GUID",
+    "MEMBER_CAPTION",     "CHILDREN_CARDINALITY", "PARENT_LEVEL",     "PARENT_UNIQUE_NAME",
+    "PARENT_COUNT",       "DESCRIPTION",          "EXPRESSION",       "MEMBER_KEY",
+    "IS_PLACEHOLDERMEMBER", "IS_DATAMEMBER",      "DEPTH",            "DISPLAY_INFO",
+    "FORMAT_STRING",      "MEASURE_AGGREGATOR"};
 
 // True when the restriction is absent or the value is one of those it admits.
 bool Admits(const XmlaRequest& request, const std::string& name, const std::string& value) {
@@ -29,6 +59,25 @@ bool Admits(const XmlaRequest& request, const std::string& name, const std::stri
   if (values.empty())
     return true;
   return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// False when a visibility or source restriction asks only for what the server does not have
+// (hidden objects, dimensions seen as cubes).
+bool AdmitsAny(const XmlaRequest& request) {
+  for (const auto& [name, value] : request.restrictions) {
+    if (!name.ends_with("_VISIBILITY") && name != "CUBE_SOURCE")
+      continue;
+    int flags = 0;
+    try {
+      flags = std::stoi(value);
+    } catch (const std::exception&) {
+      throw adomd::ProviderError("The restriction " + name + " \"" + value +
+                                 "\" is not a number.");
+    }
+    if (!(flags & (name == "CUBE_SOURCE" ? kSourceCubes : kVisible)))
+      return false;
+  }
+  return true;
 }
 
 std::string IsoTime(std::filesystem::file_time_type time) {
@@ -39,6 +88,17 @@ std::string IsoTime(std::filesystem::file_time_type time) {
   char buffer[32];
   std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%S", &parts);
   return buffer;
+}
+
+adomd::Variant PropertyValue(const adomd::Properties& properties, std::string_view name) {
+  for (int i = 0; i < properties.Count(); ++i)
+    if (properties.Item(i)->Name() == name)
+      return properties.Item(i)->Value();
+  return {};
+}
+
+bool IsMeasures(const adomd::Dimension& dimension) {
+  return dimension.UniqueName() == "[Measures]";
 }
 
 // Walks the cube structure of one catalog along the restrictions of a request.
@@ -107,58 +167,6 @@ Row CubePath(const std::string& catalog, const adomd::CubeDef& cube) {
   return {{"CATALOG_NAME", catalog}, {"CUBE_NAME", cube.Name()}};
 }
 
-TabularRowset Catalogs(const XmlaRequest& request, CatalogFolder& folder) {
-  RowsetBuilder builder({"CATALOG_NAME", "DESCRIPTION", "DATE_MODIFIED"});
-  for (const CatalogFolder::Entry& entry : folder.List())
-    if (Admits(request, "CATALOG_NAME", entry.name))
-      builder.Add({{"CATALOG_NAME", entry.name}, {"DATE_MODIFIED", IsoTime(entry.modified)}});
-  return std::move(builder).Finish();
-}
-
-TabularRowset CubesRowset(SchemaWalk& walk) {
-  RowsetBuilder builder({"CATALOG_NAME", "CUBE_NAME", "CUBE_TYPE", "DESCRIPTION"});
-  walk.Cubes([&](const adomd::CubeDef& cube) {
-    Row row = CubePath(walk.Catalog(), cube);
-    row.emplace_back("CUBE_TYPE", "CUBE");
-    row.emplace_back("DESCRIPTION", cube.Description());
-    RowsetBuilder::AddProperties(row, *cube.GetProperties());
-    builder.Add(row);
-  });
-  return std::move(builder).Finish();
-}
-
-TabularRowset DimensionsRowset(SchemaWalk& walk) {
-  RowsetBuilder builder({"CATALOG_NAME", "CUBE_NAME", "DIMENSION_NAME", "DIMENSION_UNIQUE_NAME",
-                         "DIMENSION_CAPTION", "DIMENSION_ORDINAL"});
-  walk.Dimensions([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension, int index) {
-    Row row = CubePath(walk.Catalog(), cube);
-    row.emplace_back("DIMENSION_NAME", dimension.Name());
-    row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
-    row.emplace_back("DIMENSION_CAPTION", dimension.Name());
-    row.emplace_back("DIMENSION_ORDINAL", index);
-    RowsetBuilder::AddProperties(row, *dimension.GetProperties());
-    builder.Add(row);
-  });
-  return std::move(builder).Finish();
-}
-
-TabularRowset HierarchiesRowset(SchemaWalk& walk) {
-  RowsetBuilder builder({"CATALOG_NAME", "CUBE_NAME", "DIMENSION_UNIQUE_NAME", "HIERARCHY_NAME",
-                         "HIERARCHY_UNIQUE_NAME", "HIERARCHY_CAPTION", "HIERARCHY_ORDINAL"});
-  walk.Hierarchies([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
-                       const adomd::Hierarchy& hierarchy, int index) {
-    Row row = CubePath(walk.Catalog(), cube);
-    row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
-    row.emplace_back("HIERARCHY_NAME", hierarchy.Name());
-    row.emplace_back("HIERARCHY_UNIQUE_NAME", hierarchy.UniqueName());
-    row.emplace_back("HIERARCHY_CAPTION", hierarchy.Name());
-    row.emplace_back("HIERARCHY_ORDINAL", index);
-    RowsetBuilder::AddProperties(row, *hierarchy.GetProperties());
-    builder.Add(row);
-  });
-  return std::move(builder).Finish();
-}
-
 Row LevelPath(const std::string& catalog, const adomd::CubeDef& cube,
               const adomd::Dimension& dimension, const adomd::Hierarchy& hierarchy) {
   Row row = CubePath(catalog, cube);
@@ -167,10 +175,79 @@ Row LevelPath(const std::string& catalog, const adomd::CubeDef& cube,
   return row;
 }
 
+const RowsetDefinition& Definition(const char* name) {
+  return *FindRowsetDefinition(name);
+}
+
+TabularRowset Catalogs(const XmlaRequest& request, CatalogFolder& folder) {
+  RowsetBuilder builder(Definition("DBSCHEMA_CATALOGS"));
+  for (const CatalogFolder::Entry& entry : folder.List())
+    if (Admits(request, "CATALOG_NAME", entry.name))
+      builder.Add({{"CATALOG_NAME", entry.name}, {"DATE_MODIFIED", IsoTime(entry.modified)}});
+  return std::move(builder).Finish();
+}
+
+TabularRowset CubesRowset(SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_CUBES"));
+  walk.Cubes([&](const adomd::CubeDef& cube) {
+    Row row = CubePath(walk.Catalog(), cube);
+    row.emplace_back("CUBE_TYPE", "CUBE");
+    row.emplace_back("DESCRIPTION", cube.Description());
+    row.emplace_back("CUBE_CAPTION", cube.Name());
+    row.emplace_back("IS_WRITE_ENABLED", false);
+    row.emplace_back("IS_LINKABLE", false);
+    row.emplace_back("IS_SQL_ENABLED", false);
+    RowsetBuilder::AddProperties(row, *cube.GetProperties());
+    builder.Add(row);
+  });
+  return std::move(builder).Finish();
+}
+
+TabularRowset DimensionsRowset(SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_DIMENSIONS"));
+  walk.Dimensions([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension, int index) {
+    Row row = CubePath(walk.Catalog(), cube);
+    row.emplace_back("DIMENSION_NAME", dimension.Name());
+    row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
+    row.emplace_back("DIMENSION_CAPTION", dimension.Name());
+    row.emplace_back("DIMENSION_ORDINAL", index);
+    row.emplace_back("IS_VIRTUAL", false);
+    row.emplace_back("IS_READWRITE", false);
+    row.emplace_back("DIMENSION_UNIQUE_SETTINGS", kUniqueByKey);
+    row.emplace_back("DIMENSION_IS_VISIBLE", true);
+    RowsetBuilder::AddProperties(row, *dimension.GetProperties());
+    builder.Add(row);
+  });
+  return std::move(builder).Finish();
+}
+
+TabularRowset HierarchiesRowset(SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_HIERARCHIES"));
+  walk.Hierarchies([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
+                       const adomd::Hierarchy& hierarchy, int index) {
+    Row row = CubePath(walk.Catalog(), cube);
+    row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
+    row.emplace_back("HIERARCHY_NAME", hierarchy.Name());
+    row.emplace_back("HIERARCHY_UNIQUE_NAME", hierarchy.UniqueName());
+    row.emplace_back("HIERARCHY_CAPTION", hierarchy.Name());
+    row.emplace_back("HIERARCHY_ORDINAL", index);
+    row.emplace_back("STRUCTURE", kStructureBalanced);
+    row.emplace_back("IS_VIRTUAL", false);
+    row.emplace_back("IS_READWRITE", false);
+    row.emplace_back("DIMENSION_UNIQUE_SETTINGS", kUniqueByKey);
+    row.emplace_back("DIMENSION_IS_VISIBLE", true);
+    row.emplace_back("HIERARCHY_IS_VISIBLE", true);
+    row.emplace_back("DIMENSION_IS_SHARED", true);
+    row.emplace_back("HIERARCHY_ORIGIN", kOriginUserDefined);
+    row.emplace_back("PARENT_CHILD", false);
+    RowsetBuilder::AddProperties(row, *hierarchy.GetProperties());
+    builder.Add(row);
+  });
+  return std::move(builder).Finish();
+}
+
 TabularRowset LevelsRowset(SchemaWalk& walk) {
-  RowsetBuilder builder({"CATALOG_NAME", "CUBE_NAME", "DIMENSION_UNIQUE_NAME",
-                         "HIERARCHY_UNIQUE_NAME", "LEVEL_NAME", "LEVEL_UNIQUE_NAME",
-                         "LEVEL_CAPTION", "LEVEL_NUMBER"});
+  RowsetBuilder builder(Definition("MDSCHEMA_LEVELS"));
   walk.Levels([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
                   const adomd::Hierarchy& hierarchy, const adomd::Level& level) {
     Row row = LevelPath(walk.Catalog(), cube, dimension, hierarchy);
@@ -178,14 +255,14 @@ TabularRowset LevelsRowset(SchemaWalk& walk) {
     row.emplace_back("LEVEL_UNIQUE_NAME", level.UniqueName());
     row.emplace_back("LEVEL_CAPTION", level.Caption());
     row.emplace_back("LEVEL_NUMBER", level.Depth());
+    row.emplace_back("CUSTOM_ROLLUP_SETTINGS", 0);
+    row.emplace_back("LEVEL_UNIQUE_SETTINGS", 0);
+    row.emplace_back("LEVEL_IS_VISIBLE", true);
+    row.emplace_back("LEVEL_ORIGIN", kOriginUserDefined);
     RowsetBuilder::AddProperties(row, *level.GetProperties());
     builder.Add(row);
   });
   return std::move(builder).Finish();
-}
-
-bool IsMeasures(const adomd::Dimension& dimension) {
-  return dimension.UniqueName() == "[Measures]";
 }
 
 // The member of a hierarchy with that unique name. Unique names are paths of names, so the
@@ -218,112 +295,215 @@ std::shared_ptr<adomd::Member> FindMember(const adomd::Hierarchy& hierarchy,
   return nullptr;
 }
 
-TabularRowset MembersRowset(const XmlaRequest& request, SchemaWalk& walk) {
-  RowsetBuilder builder({"CATALOG_NAME", "CUBE_NAME", "DIMENSION_UNIQUE_NAME",
-                         "HIERARCHY_UNIQUE_NAME", "LEVEL_UNIQUE_NAME", "LEVEL_NUMBER",
-                         "MEMBER_NAME", "MEMBER_UNIQUE_NAME", "MEMBER_TYPE", "MEMBER_CAPTION",
-                         "CHILDREN_CARDINALITY", "PARENT_UNIQUE_NAME"});
-  int tree_op = kTreeOpSelf;
-  if (const auto op = request.Restriction("TREE_OP"); !op.empty()) {
-    try {
-      tree_op = std::stoi(op.front());
-    } catch (const std::exception&) {
-      throw adomd::ProviderError("The TREE_OP restriction \"" + op.front() + "\" is not a number.");
-    }
-    if (tree_op & ~(kTreeOpChildren | kTreeOpSelf | kTreeOpDescendants))
-      throw adomd::ProviderError("The tree operation " + op.front() +
-                                 " is not supported: this server answers children (1), self "
-                                 "(8) and descendants (16).");
+std::shared_ptr<adomd::Member> ParentOf(const adomd::Hierarchy& hierarchy,
+                                        const adomd::Member& member) {
+  const std::string parent = PropertyValue(*member.GetProperties(), "PARENT_UNIQUE_NAME").ToText();
+  return parent.empty() ? nullptr : FindMember(hierarchy, parent);
+}
+
+int TreeOperation(const XmlaRequest& request) {
+  const auto op = request.Restriction("TREE_OP");
+  if (op.empty())
+    return kTreeOpSelf;
+  try {
+    return std::stoi(op.front());
+  } catch (const std::exception&) {
+    throw adomd::ProviderError("The TREE_OP restriction \"" + op.front() + "\" is not a number.");
   }
-  const std::vector<std::string> wanted = request.Restriction("MEMBER_UNIQUE_NAME");
-  // MEMBER_UNIQUE_NAME names the member the tree operation starts from; the level
-  // restrictions then do not filter the rows it reaches.
-  const auto add = [&](const Row& path, const adomd::Member& member, bool measures,
-                       const std::string& parent) {
+}
+
+// The members a tree operation reaches from one member, in the order: ancestors from the
+// top, parent, siblings, the member itself, then children or all descendants depth first.
+std::vector<std::shared_ptr<adomd::Member>> TreeOf(const adomd::Hierarchy& hierarchy,
+                                                   const std::shared_ptr<adomd::Member>& member,
+                                                   int tree_op) {
+  std::vector<std::shared_ptr<adomd::Member>> reached;
+  const auto parent = ParentOf(hierarchy, *member);
+  if (tree_op & kTreeOpAncestors) {
+    std::vector<std::shared_ptr<adomd::Member>> ancestors;
+    for (auto up = parent; up; up = ParentOf(hierarchy, *up))
+      ancestors.insert(ancestors.begin(), up);
+    reached.insert(reached.end(), ancestors.begin(), ancestors.end());
+  } else if ((tree_op & kTreeOpParent) && parent) {
+    reached.push_back(parent);
+  }
+  if (tree_op & kTreeOpSiblings) {
+    const auto siblings = parent ? parent->Children() : hierarchy.GetLevels()->Item(0)->GetMembers();
+    for (int i = 0; i < siblings->Count(); ++i)
+      if (siblings->Item(i)->UniqueName() != member->UniqueName())
+        reached.push_back(siblings->Item(i));
+  }
+  if (tree_op & kTreeOpSelf)
+    reached.push_back(member);
+  const std::function<void(const adomd::Member&)> down = [&](const adomd::Member& from) {
+    const auto children = from.Children();
+    for (int i = 0; i < children->Count(); ++i) {
+      reached.push_back(children->Item(i));
+      if (tree_op & kTreeOpDescendants)
+        down(*children->Item(i));
+    }
+  };
+  if (tree_op & (kTreeOpChildren | kTreeOpDescendants))
+    down(*member);
+  return reached;
+}
+
+TabularRowset MembersRowset(const XmlaRequest& request, SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_MEMBERS"));
+  const int tree_op = TreeOperation(request);
+  const auto add = [&](const Row& path, const adomd::Member& member, bool measures) {
+    const auto properties = member.GetProperties();
     Row row = path;
     row.emplace_back("LEVEL_UNIQUE_NAME", member.LevelName());
     row.emplace_back("LEVEL_NUMBER", member.LevelDepth());
     row.emplace_back("MEMBER_NAME", member.Name());
     row.emplace_back("MEMBER_UNIQUE_NAME", member.UniqueName());
-    row.emplace_back("MEMBER_TYPE", measures ? kMemberTypeMeasure
-                                    : member.LevelName().ends_with(".[(All)]")
-                                        ? kMemberTypeAll
-                                        : kMemberTypeRegular);
+    if (measures)
+      row.emplace_back("MEMBER_TYPE", kMemberTypeMeasure);
+    row.emplace_back("MEMBER_TYPE", member.LevelName().ends_with(".[(All)]") ? kMemberTypeAll
+                                                                             : kMemberTypeRegular);
     row.emplace_back("MEMBER_CAPTION", member.Caption());
     row.emplace_back("CHILDREN_CARDINALITY", member.ChildCount());
-    if (!parent.empty())
-      row.emplace_back("PARENT_UNIQUE_NAME", parent);
-    RowsetBuilder::AddProperties(row, *member.GetProperties());
+    row.emplace_back("DEPTH", member.LevelDepth());
+    row.emplace_back("MEMBER_ORDINAL", 0);
+    // The provider's own values (MEMBER_TYPE of a calculated measure, ordinals, parents) come
+    // before the defaults above would, as the builder keeps the first value of a name.
+    Row provided;
+    RowsetBuilder::AddProperties(provided, *properties);
+    for (const auto& [name, value] : provided)
+      if (name == "MEMBER_TYPE" || name == "MEMBER_ORDINAL")
+        row.insert(row.begin() + static_cast<ptrdiff_t>(path.size()), {name, value});
+    row.insert(row.end(), provided.begin(), provided.end());
     builder.Add(row);
   };
-  const std::function<void(const Row&, const adomd::Member&, bool)> add_descendants =
-      [&](const Row& path, const adomd::Member& member, bool measures) {
-        const auto children = member.Children();
-        for (int i = 0; i < children->Count(); ++i) {
-          const auto child = children->Item(i);
-          add(path, *child, measures, member.UniqueName());
-          if (tree_op & kTreeOpDescendants)
-            add_descendants(path, *child, measures);
-        }
-      };
 
+  const std::vector<std::string> wanted = request.Restriction("MEMBER_UNIQUE_NAME");
   if (wanted.empty()) {
+    // The level restrictions choose the members; a tree operation needs a member to start from.
     walk.Levels([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
                     const adomd::Hierarchy& hierarchy, const adomd::Level& level) {
       const Row path = LevelPath(walk.Catalog(), cube, dimension, hierarchy);
       const auto members = level.GetMembers();
       for (int i = 0; i < members->Count(); ++i)
-        add(path, *members->Item(i), IsMeasures(dimension), {});
+        add(path, *members->Item(i), IsMeasures(dimension));
     });
-  } else {
-    walk.Hierarchies([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
-                         const adomd::Hierarchy& hierarchy, int) {
-      const Row path = LevelPath(walk.Catalog(), cube, dimension, hierarchy);
-      for (const std::string& unique_name : wanted) {
-        if (!unique_name.starts_with(hierarchy.UniqueName() + ".") &&
-            !unique_name.starts_with(dimension.UniqueName() + "."))
-          continue;
-        const auto member = FindMember(hierarchy, unique_name);
-        if (!member)
-          continue;
-        if (tree_op & kTreeOpSelf)
-          add(path, *member, IsMeasures(dimension), {});
-        if (tree_op & (kTreeOpChildren | kTreeOpDescendants))
-          add_descendants(path, *member, IsMeasures(dimension));
+    return std::move(builder).Finish();
+  }
+  // MEMBER_UNIQUE_NAME names the member the tree operation starts from; the level
+  // restrictions then do not filter the rows it reaches.
+  walk.Hierarchies([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
+                       const adomd::Hierarchy& hierarchy, int) {
+    const Row path = LevelPath(walk.Catalog(), cube, dimension, hierarchy);
+    for (const std::string& unique_name : wanted) {
+      if (!unique_name.starts_with(hierarchy.UniqueName() + ".") &&
+          !unique_name.starts_with(dimension.UniqueName() + "."))
+        continue;
+      const auto member = FindMember(hierarchy, unique_name);
+      if (!member)
+        continue;
+      for (const auto& reached : TreeOf(hierarchy, member, tree_op))
+        add(path, *reached, IsMeasures(dimension));
+    }
+  });
+  return std::move(builder).Finish();
+}
+
+// Every measure of a cube, through the measures dimension.
+void ForEachMeasure(const adomd::CubeDef& cube,
+                    const std::function<void(const adomd::Member&)>& visit) {
+  const auto dimensions = cube.GetDimensions();
+  for (int d = 0; d < dimensions->Count(); ++d) {
+    const auto dimension = dimensions->Item(d);
+    if (!IsMeasures(*dimension))
+      continue;
+    const auto hierarchies = dimension->GetHierarchies();
+    for (int h = 0; h < hierarchies->Count(); ++h) {
+      const auto levels = hierarchies->Item(h)->GetLevels();
+      for (int l = 0; l < levels->Count(); ++l) {
+        const auto members = levels->Item(l)->GetMembers();
+        for (int m = 0; m < members->Count(); ++m)
+          visit(*members->Item(m));
+      }
+    }
+  }
+}
+
+TabularRowset MeasuresRowset(SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_MEASURES"));
+  walk.Cubes([&](const adomd::CubeDef& cube) {
+    ForEachMeasure(cube, [&](const adomd::Member& measure) {
+      const auto properties = measure.GetProperties();
+      Row row = CubePath(walk.Catalog(), cube);
+      row.emplace_back("MEASURE_NAME", measure.Name());
+      row.emplace_back("MEASURE_UNIQUE_NAME", measure.UniqueName());
+      row.emplace_back("MEASURE_CAPTION", measure.Caption());
+      row.emplace_back("MEASURE_UNQUALIFIED_CAPTION", measure.Caption());
+      // The engine computes every measure, stored or calculated, as a double.
+      row.emplace_back("DATA_TYPE", kDataTypeDouble);
+      row.emplace_back("MEASURE_IS_VISIBLE", true);
+      row.emplace_back("DEFAULT_FORMAT_STRING", PropertyValue(*properties, "FORMAT_STRING"));
+      RowsetBuilder::AddProperties(row, *properties);
+      builder.Add(row);
+    });
+  });
+  return std::move(builder).Finish();
+}
+
+TabularRowset PropertiesRowset(const XmlaRequest& request, SchemaWalk& walk) {
+  RowsetBuilder builder(Definition("MDSCHEMA_PROPERTIES"));
+  walk.Levels([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension,
+                  const adomd::Hierarchy& hierarchy, const adomd::Level& level) {
+    const auto members = level.GetMembers();
+    if (members->Count() == 0)
+      return;
+    const auto properties = members->Item(0)->GetProperties();
+    for (int i = 0; i < properties->Count(); ++i) {
+      const std::string name = properties->Item(i)->Name();
+      if (std::find(std::begin(kStandardMemberProperties), std::end(kStandardMemberProperties),
+                    name) != std::end(kStandardMemberProperties))
+        continue;
+      Row row = LevelPath(walk.Catalog(), cube, dimension, hierarchy);
+      row.emplace_back("LEVEL_UNIQUE_NAME", level.UniqueName());
+      row.emplace_back("PROPERTY_NAME", name);
+      row.emplace_back("PROPERTY_CAPTION", name);
+      row.emplace_back("PROPERTY_TYPE", kPropertyOfMember);
+      row.emplace_back("DATA_TYPE", properties->Item(i)->Value().IsNumber() ? kDataTypeDouble
+                                                                            : kDataTypeText);
+      row.emplace_back("PROPERTY_CONTENT_TYPE", 0);
+      row.emplace_back("PROPERTY_ORIGIN", kOriginUserDefined);
+      row.emplace_back("PROPERTY_IS_VISIBLE", true);
+      builder.Add(row);
+    }
+  });
+  // The cell properties belong to the cube, not to a part of it.
+  const bool below_cube = !request.Restriction("DIMENSION_UNIQUE_NAME").empty() ||
+                          !request.Restriction("HIERARCHY_UNIQUE_NAME").empty() ||
+                          !request.Restriction("LEVEL_UNIQUE_NAME").empty();
+  if (!below_cube) {
+    walk.Cubes([&](const adomd::CubeDef& cube) {
+      const std::pair<const char*, int> cell_properties[] = {{"VALUE", kDataTypeVariant},
+                                                              {"FORMATTED_VALUE", kDataTypeText},
+                                                              {"CELL_ORDINAL", kDataTypeUnsigned},
+                                                              {"FORMAT_STRING", kDataTypeText}};
+      for (const auto& [name, data_type] : cell_properties) {
+        Row row = CubePath(walk.Catalog(), cube);
+        row.emplace_back("PROPERTY_NAME", name);
+        row.emplace_back("PROPERTY_CAPTION", name);
+        row.emplace_back("PROPERTY_TYPE", kPropertyOfCell);
+        row.emplace_back("DATA_TYPE", data_type);
+        row.emplace_back("PROPERTY_CONTENT_TYPE", 0);
+        row.emplace_back("PROPERTY_IS_VISIBLE", true);
+        builder.Add(row);
       }
     });
   }
   return std::move(builder).Finish();
 }
 
-TabularRowset MeasuresRowset(SchemaWalk& walk) {
-  RowsetBuilder builder(
-      {"CATALOG_NAME", "CUBE_NAME", "MEASURE_NAME", "MEASURE_UNIQUE_NAME", "MEASURE_CAPTION"});
-  walk.Cubes([&](const adomd::CubeDef& cube) {
-    const auto dimensions = cube.GetDimensions();
-    for (int d = 0; d < dimensions->Count(); ++d) {
-      const auto dimension = dimensions->Item(d);
-      if (!IsMeasures(*dimension))
-        continue;
-      const auto hierarchies = dimension->GetHierarchies();
-      for (int h = 0; h < hierarchies->Count(); ++h) {
-        const auto levels = hierarchies->Item(h)->GetLevels();
-        for (int l = 0; l < levels->Count(); ++l) {
-          const auto members = levels->Item(l)->GetMembers();
-          for (int m = 0; m < members->Count(); ++m) {
-            const auto measure = members->Item(m);
-            Row row = CubePath(walk.Catalog(), cube);
-            row.emplace_back("MEASURE_NAME", measure->Name());
-            row.emplace_back("MEASURE_UNIQUE_NAME", measure->UniqueName());
-            row.emplace_back("MEASURE_CAPTION", measure->Caption());
-            RowsetBuilder::AddProperties(row, *measure->GetProperties());
-            builder.Add(row);
-          }
-        }
-      }
-    }
-  });
-  return std::move(builder).Finish();
+// Named sets are not part of the data-access object model yet, so every cube lists none; the
+// rowset is answered so that clients which ask for it go on.
+TabularRowset SetsRowset() {
+  return RowsetBuilder(Definition("MDSCHEMA_SETS")).Finish();
 }
 
 // Applies the restrictions on columns that the walk did not already apply.
@@ -336,17 +516,41 @@ TabularRowset Filtered(TabularRowset rowset, const XmlaRequest& request,
     if (!column)
       continue;
     std::erase_if(rowset.rows, [&, column = *column, name = name](const auto& row) {
-      return !Admits(request, name, row[column].ToText());
+      return !Admits(request, name, XsdText(row[column]));
     });
   }
   return rowset;
+}
+
+// The request without its empty restrictions, which clients send for "any"; a restriction the
+// request type does not know is refused.
+XmlaRequest Checked(const XmlaRequest& request, const RowsetDefinition& definition) {
+  XmlaRequest checked = request;
+  checked.restrictions.clear();
+  for (const auto& [name, value] : request.restrictions) {
+    const RowsetColumnDefinition* column = definition.Column(name);
+    if (!column || !column->IsRestriction())
+      throw adomd::ProviderError("The request type " + request.request_type +
+                                 " has no restriction \"" + name + "\".");
+    if (!value.empty())
+      checked.restrictions.emplace_back(name, value);
+  }
+  return checked;
+}
+
+std::string KnownRequestTypes() {
+  std::string list;
+  for (const RowsetDefinition& definition : AllRowsetDefinitions())
+    list += (list.empty() ? "" : ", ") + std::string(definition.name);
+  return list;
 }
 
 }  // namespace
 
 std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
                                             const CatalogFolder& folder) {
-  if (const auto named = request.Restriction("CATALOG_NAME"); !named.empty())
+  if (const auto named = request.Restriction("CATALOG_NAME"); !named.empty() &&
+                                                              !named.front().empty())
     return named.front();
   if (const auto property = request.Property("Catalog"); property && !property->empty())
     return property;
@@ -356,23 +560,23 @@ std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
   return entries.front().name;
 }
 
-TabularRowset DiscoverSchemaRowset(const XmlaRequest& request, CatalogFolder& folder) {
-  const std::string& type = request.request_type;
+TabularRowset DiscoverSchemaRowset(const XmlaRequest& original, CatalogFolder& folder,
+                                   const ServerFacts& facts) {
+  const std::string& type = original.request_type;
+  const RowsetDefinition* definition = FindRowsetDefinition(type);
+  if (!definition)
+    throw adomd::ProviderError("The request type \"" + type +
+                               "\" is not supported. This server answers " + KnownRequestTypes() +
+                               ".");
+  const XmlaRequest request = Checked(original, *definition);
+  if (IsServerRowset(type))
+    return Filtered(ServerRowset(request, facts), request, {});
   if (type == "DBSCHEMA_CATALOGS")
     return Catalogs(request, folder);
-  const bool known = type == "MDSCHEMA_CUBES" || type == "MDSCHEMA_DIMENSIONS" ||
-                     type == "MDSCHEMA_HIERARCHIES" || type == "MDSCHEMA_LEVELS" ||
-                     type == "MDSCHEMA_MEMBERS" || type == "MDSCHEMA_MEASURES";
-  if (!known)
-    throw adomd::ProviderError(
-        "The request type \"" + type +
-        "\" is not supported. This server answers DBSCHEMA_CATALOGS, MDSCHEMA_CUBES, "
-        "MDSCHEMA_DIMENSIONS, MDSCHEMA_HIERARCHIES, MDSCHEMA_LEVELS, MDSCHEMA_MEMBERS and "
-        "MDSCHEMA_MEASURES.");
-  const std::optional<std::string> catalog = RequestedCatalog(request, folder);
-  if (!catalog)
-    return RowsetBuilder({"CATALOG_NAME", "CUBE_NAME"}).Finish();
 
+  const std::optional<std::string> catalog = RequestedCatalog(request, folder);
+  if (!catalog || !AdmitsAny(request))
+    return RowsetBuilder(*definition).Finish();
   SchemaWalk walk(request, *catalog, folder.Open(*catalog));
   const std::vector<std::string> path = {
       "CATALOG_NAME",      "CUBE_NAME",    "DIMENSION_UNIQUE_NAME", "HIERARCHY_UNIQUE_NAME",
@@ -387,7 +591,11 @@ TabularRowset DiscoverSchemaRowset(const XmlaRequest& request, CatalogFolder& fo
     return Filtered(LevelsRowset(walk), request, path);
   if (type == "MDSCHEMA_MEMBERS")
     return Filtered(MembersRowset(request, walk), request, path);
-  return Filtered(MeasuresRowset(walk), request, path);
+  if (type == "MDSCHEMA_MEASURES")
+    return Filtered(MeasuresRowset(walk), request, path);
+  if (type == "MDSCHEMA_PROPERTIES")
+    return Filtered(PropertiesRowset(request, walk), request, path);
+  return Filtered(SetsRowset(), request, path);
 }
 
 }  // namespace xmla

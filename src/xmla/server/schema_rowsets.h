@@ -4,6 +4,7 @@
 #include <string>
 
 #include "xmla/server/catalog_folder.h"
+#include "xmla/server/server_rowsets.h"
 #include "xmla/tabular_rowset.h"
 #include "xmla/xmla_request.h"
 
@@ -14,12 +15,14 @@ namespace xmla {
 std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
                                             const CatalogFolder& folder);
 
-// Answers a Discover from the cube files of a folder, opened through the data-access object
-// model: DBSCHEMA_CATALOGS, MDSCHEMA_CUBES, _DIMENSIONS, _HIERARCHIES, _LEVELS, _MEMBERS and
-// _MEASURES. The restrictions on the path down (cube, dimension, hierarchy, level, member)
-// choose what is read; any other restriction on a column filters the rows. Raises
-// ProviderError for a request type it does not answer, an unknown catalog or a tree
-// operation other than children, self and descendants.
-TabularRowset DiscoverSchemaRowset(const XmlaRequest& request, CatalogFolder& folder);
+// Answers a Discover: the rowsets about the server, DBSCHEMA_CATALOGS from the files of the
+// folder, and the cube rowsets (MDSCHEMA_CUBES to _SETS) from a catalog opened through the
+// data-access object model. The restrictions on the path down (cube, dimension, hierarchy,
+// level, member) choose what is read; every other restriction filters the rows; a restriction
+// given empty restricts nothing. Raises ProviderError for a request type the server does not
+// answer, a restriction that request type does not know, an unknown catalog or a tree
+// operation that is not a number.
+TabularRowset DiscoverSchemaRowset(const XmlaRequest& request, CatalogFolder& folder,
+                                   const ServerFacts& facts = {});
 
 }  // namespace xmla

@@ -5,6 +5,7 @@
 #include "xmla/server/rowset_builder.h"
 #include "xmla/server/schema_rowsets.h"
 #include "xmla/server/statement_scan.h"
+#include "xmla/response_content.h"
 #include "xmla/soap_envelope.h"
 #include "xmla/xmla_request.h"
 #include "xmla/xmla_response.h"
@@ -19,7 +20,26 @@ bool IsClientMistake(const std::string& message) {
 
 }  // namespace
 
+std::string XmlaService::Discover(const XmlaRequest& request) {
+  const ResponseContent content = ReadResponseContent(request.Property("Content"));
+  const TabularRowset rowset = DiscoverSchemaRowset(request, folder_, facts_);
+  return WriteDiscoverResponse(rowset, content,
+                               request.request_type == "DISCOVER_SCHEMA_ROWSETS"
+                                   ? SchemaRowsetRestrictions(rowset)
+                                   : RowDecorator());
+}
+
 std::string XmlaService::Execute(const XmlaRequest& request) {
+  const ResponseContent content = ReadResponseContent(request.Property("Content"));
+  const std::string format = request.Property("Format").value_or("");
+  if (!format.empty() && format != "Multidimensional" && format != "Tabular" &&
+      format != "Native")
+    throw adomd::ProviderError("The request's Format \"" + format +
+                               "\" is not known; it may be Multidimensional or Tabular.");
+  const std::string axis_format = request.Property("AxisFormat").value_or("");
+  if (!axis_format.empty() && axis_format != "TupleFormat")
+    throw adomd::ProviderError("The request's AxisFormat \"" + axis_format +
+                               "\" is not supported; this server writes axes in TupleFormat.");
   const std::string keyword = FirstKeywordOf(request.statement);
   if (keyword.empty())
     throw adomd::ProviderError("The statement is empty.");
@@ -32,15 +52,15 @@ std::string XmlaService::Execute(const XmlaRequest& request) {
     throw adomd::ProviderError("The server has no catalog to run the statement on.");
   const auto connection = folder_.Open(*catalog);
 
-  if (request.Property("Format").value_or("Multidimensional") == "Tabular") {
+  if (format == "Tabular") {
     const auto recordset = connection->Execute(request.statement);
     RowsetBuilder builder(recordset->ColumnNames());
     for (const auto& values : recordset->Rows())
       builder.AddValues(values);
-    return WriteExecuteResponse(std::move(builder).Finish());
+    return WriteExecuteResponse(std::move(builder).Finish(), content);
   }
   const auto data = connection->OpenCellset(request.statement);
-  return WriteExecuteResponse(BuildMdDataSet(*data, CubeNameOf(request.statement)));
+  return WriteExecuteResponse(BuildMdDataSet(*data, CubeNameOf(request.statement)), content);
 }
 
 XmlaReply XmlaService::Handle(const std::string& body) {
@@ -49,7 +69,7 @@ XmlaReply XmlaService::Handle(const std::string& body) {
     const XmlaRequest request = ReadXmlaRequest(body);
     if (request.method == XmlaRequest::Method::Discover) {
       reply.summary = "Discover " + request.request_type;
-      reply.body = WriteDiscoverResponse(DiscoverSchemaRowset(request, folder_));
+      reply.body = Discover(request);
     } else {
       reply.summary = "Execute";
       reply.body = Execute(request);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "xmla/server/catalog_folder.h"
+#include "xmla/server/server_rowsets.h"
 #include "xmla/xmla_request.h"
 
 namespace xmla {
@@ -21,13 +22,16 @@ struct XmlaReply {
 // escapes. Safe to call from several threads at once.
 class XmlaService {
  public:
-  explicit XmlaService(CatalogFolder& folder) : folder_(folder) {}
+  explicit XmlaService(CatalogFolder& folder, ServerFacts facts = {})
+      : folder_(folder), facts_(facts) {}
   XmlaReply Handle(const std::string& body);
 
  private:
+  std::string Discover(const XmlaRequest& request);
   std::string Execute(const XmlaRequest& request);
 
   CatalogFolder& folder_;
+  const ServerFacts facts_;
 };
 
 }  // namespace xmla

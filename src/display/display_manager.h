@@ -130,9 +130,6 @@ class TDisplayManager : public TMDXBuilderHost,
   std::string CubeCaption() const;
   std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::string& name) const;
   std::shared_ptr<adomd::Dimension> FindDimensionByUniqueName(const std::string& name) const;
-  // "Store" and "[Store]" of "[Store].[USA]"; empty without a "]".
-  static std::string DimensionNameOf(const std::string& unique_name);
-  static std::string DimensionKeyOf(const std::string& unique_name);
   std::string HierarchyOf(const std::string& dimension_key,
                           const std::string& unique_name) override;
   std::string HierarchyCaptionOf(const std::string& dimension_key,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ravenel_config.h"
+#include "metadata/hierarchy_naming.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "forms/ui_dialog.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
 #include "navigator/add_to_axis.h"
 
@@ -195,7 +196,7 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
     return;
   }
   if (!gDisplayManager->GetDimensionWithSelection(
-          TDisplayManager::DimensionNameOf(panel->DimensionName)))
+          DimensionNameOf(panel->DimensionName)))
     return;
   const auto dimension = gDisplayManager->FindDimensionByUniqueName(panel->DimensionName);
   if (!dimension)

@@ -6,6 +6,7 @@
 #include "config/ini_file.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "metadata/hierarchy_naming.h"
 #include "query/calculated_measure.h"
 #include "sample_cube_connection.h"
 #include "support/program_folder.h"
@@ -262,9 +263,9 @@ TEST_F(DisplaySession, QuestionsAboutTheCubeAndTheQuery) {
   EXPECT_EQ(Display().FindDimensionByName(" Store ")->UniqueName(), "[Store]");
   EXPECT_EQ(Display().FindDimensionByUniqueName("[Time]")->Name(), "Time");
   EXPECT_EQ(Display().FindDimensionByName("store"), nullptr);
-  EXPECT_EQ(TDisplayManager::DimensionNameOf("[Store].[USA]"), "Store");
-  EXPECT_EQ(TDisplayManager::DimensionKeyOf("[Store].[USA]"), "[Store]");
-  EXPECT_EQ(TDisplayManager::DimensionKeyOf("Store"), "");
+  EXPECT_EQ(DimensionNameOf("[Store].[USA]"), "Store");
+  EXPECT_EQ(DimensionPartOf("[Store].[USA]"), "[Store]");
+  EXPECT_EQ(DimensionPartOf("Store"), "");
   EXPECT_TRUE(Display().IsHierarchyLabel(Display().CellIdentity(0, 1)));
   EXPECT_FALSE(Display().IsHierarchyLabel(Display().CellIdentity(0, 2)));
   EXPECT_TRUE(TDisplayManager::IsDataCell(Display().CellIdentity(1, 2)));

@@ -17,6 +17,7 @@
 #include "display/windows/grid_view_summary_form.h"
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
 #include "navigator/add_to_axis.h"
 
@@ -250,7 +251,7 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
   {
     TBusyCursor busy;
     dialog.ApplyTheme(Theme());
-    const std::string dimension = TDisplayManager::DimensionKeyOf(identity);
+    const std::string dimension = DimensionPartOf(identity);
     const std::string hierarchy = gDisplayManager->HierarchyOf(dimension, identity);
     std::string caption = gDisplayManager->HierarchyCaptionOf(dimension, hierarchy);
     dialog.SetHierarchy(
@@ -430,7 +431,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
   }
   if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) {
     gDisplayManager->RemoveEntry(identity);
-  } else if (TDisplayManager::DimensionNameOf(identity) == "Measures") {
+  } else if (DimensionNameOf(identity) == "Measures") {
     gUserInterface->ShowInformation(
         "You cannot remove a Measure with this method. \r\rYou can select and unselect Measures "
         "from the Grid Menu. \r\rAlternatively you can double click Measures from the Grid View "
@@ -440,7 +441,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
     const auto cube = gDisplayManager->CurrentCubeDef();
     const bool whole_hierarchy =
         FindDimension(cube, identity) != nullptr ||
-        FindHierarchy(FindDimension(cube, TDisplayManager::DimensionKeyOf(identity)), identity) !=
+        FindHierarchy(FindDimension(cube, DimensionPartOf(identity)), identity) !=
             nullptr;
     gDisplayManager->RemoveFromAxes(identity, true, whole_hierarchy);
   }

@@ -226,6 +226,36 @@ bool TDisplayManager::AddSetToAxis(const std::string& set, int axis, bool as_use
   return result;
 }
 
+namespace {
+
+// The set expression a payload places; empty for a kind that places nothing.
+std::string AxisSetOf(const TDimensionObject& payload) {
+  switch (payload.Kind) {
+    case okDimension:
+      return payload.UniqueName + ".Levels(0).members";
+    case okLevel:
+      return "AddCalculatedMembers(" + payload.UniqueName + ".members)";
+    case okExpression:
+      return payload.UniqueName;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+bool TDisplayManager::PlaceOnAxis(TDimensionObject* payload, int axis,
+                                  const std::function<bool()>& confirm_volume) {
+  if (!payload) return false;
+  if ((payload->EstimatedCount > kLargeLevel || IsLargeSecondLevel(*payload)) &&
+      !(confirm_volume && confirm_volume()))
+    return false;
+  const std::string set = AxisSetOf(*payload);
+  if (set.empty()) return false;
+  payload->Active = true;
+  return AddSetToAxis(set, axis, true);
+}
+
 bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, int axis) {
   const bool result = query_builder_->InsertMembers(members, -1, axis);
   Raise(OnQueryStateChanged);

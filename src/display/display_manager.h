@@ -84,6 +84,12 @@ class TDisplayManager : public TMDXBuilderHost,
   bool AddMeasure(const std::string& unique_name, int axis, bool as_user_action);
   // Axis 1 rows or 2 columns; the position is not used.
   bool AddSetToAxis(const std::string& set, int axis, bool as_user_action, int position = -1);
+  // Places a payload of the navigator or the grid on rows (1) or columns (2) as one user
+  // action. A level estimated at more than 500 members, or a hierarchy whose second and last
+  // level has that many, is placed only when confirm_volume answers yes. False when nothing
+  // was placed.
+  bool PlaceOnAxis(TDimensionObject* payload, int axis,
+                   const std::function<bool()>& confirm_volume);
   // Appends the members to the axis; no undo, no run.
   bool SetAxisMembers(const std::vector<std::string>& members, int axis);
   bool AddFilterMember(const std::string& unique_name, bool as_user_action);

@@ -40,6 +40,44 @@ class DisplaySession : public ::testing::Test {
   int queries_ = 0;
 };
 
+TEST_F(DisplaySession, PlacingMoreThan500MembersAsksFirst) {
+  struct Case {
+    const char* level;
+    int estimated_count;
+    bool asks;
+    bool answer;
+  } cases[] = {
+      {"[Store].[Store Name]", 64, false, false},
+      {"[Customers].[Name]", 12000, true, false},
+      {"[Customers].[Name]", 12000, true, true},
+  };
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Display().EmptyView();
+    const bool could_undo = Display().CanUndo();
+    TDimensionObject payload;
+    payload.Kind = okLevel;
+    payload.UniqueName = c.level;
+    payload.EstimatedCount = c.estimated_count;
+    int asked = 0;
+    const bool placed = Display().PlaceOnAxis(&payload, 1, [&] {
+      ++asked;
+      return c.answer;
+    });
+    EXPECT_EQ(asked, c.asks ? 1 : 0);
+    EXPECT_EQ(placed, !c.asks || c.answer);
+    EXPECT_EQ(payload.Active, placed);
+    if (!placed)
+      EXPECT_EQ(Display().CanUndo(), could_undo) << "declined: nothing is placed";
+  }
+  TDimensionObject header_cell;
+  header_cell.Kind = okGridHeader;
+  header_cell.UniqueName = "[Store].[USA]";
+  EXPECT_FALSE(Display().PlaceOnAxis(&header_cell, 1, nullptr)) << "a grid cell places no set";
+  EXPECT_FALSE(Display().PlaceOnAxis(nullptr, 1, nullptr));
+}
+
 TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   Display().RefreshDisplay();
   EXPECT_EQ(queries_, 0) << "nothing runs before a cube is open";

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/user_interface.h"
+#include "dialogs/high_volume_warning.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
@@ -19,7 +20,6 @@
 #include "forms/theme.h"
 #include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
-#include "navigator/add_to_axis.h"
 
 namespace {
 
@@ -373,7 +373,7 @@ void TfrmGridDisplay::GridDrop(const QPoint& point) {
   if (IsFromNavigator(*payload)) {
     // A measure always goes to the rows, whatever the point.
     const bool columns = payload->Kind != okExpression && IsInColumnHeaderBand(point.y());
-    AddToAxis(payload, columns ? 2 : 1);
+    gDisplayManager->PlaceOnAxis(payload, columns ? 2 : 1, ConfirmHighVolume);
     return;
   }
   if (payload->UniqueName.starts_with("[Measures]"))

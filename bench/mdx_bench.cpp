@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "adomd/cellset.h"
+#include "bench_sample.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
-#include "sample/sample_cube.h"
 #include "engine/storage/sqlite_database.h"
 
 namespace {
@@ -124,21 +124,9 @@ int main(int argc, char** argv) {
         throw std::runtime_error("unknown option " + option);
       ++i;
     }
-    const std::string stem = folder + "/hexvane-bench-mdx-" + std::to_string(options.rows);
-    options.output = stem + ".cub";
-    options.star_path = stem + ".sqlite";
+    options = BenchSample(folder, options.rows);
     std::printf("rows: %llu\n", static_cast<unsigned long long>(options.rows));
-    if (!std::filesystem::exists(options.output) || !std::filesystem::exists(options.star_path)) {
-      std::filesystem::remove(options.output);
-      std::filesystem::remove(options.star_path);
-      engine::MakeSampleCube(options);
-      // The fact table's keys indexed (the dimension tables' keys are their primary keys).
-      // No ANALYZE: with its statistics SQLite drives these joins from the dimension tables
-      // through the fact indexes, about ten times slower than its plain scan of the facts.
-      auto star = engine::SqliteDatabase::OpenForWriting(options.star_path);
-      for (const char* key : {"time_id", "store_id", "product_id", "customer_id"})
-        star.Execute("CREATE INDEX sales_fact_" + std::string(key) + " ON sales_fact(" + key + ")");
-    }
+    EnsureBenchSample(options);
     auto star = engine::SqliteDatabase::OpenReadOnly(options.star_path);
     const auto connection = std::make_shared<engine::EngineConnection>(options.output);
 

@@ -6,15 +6,20 @@ set -euo pipefail
 packages=(
   # tool chain
   g++ cmake ninja-build pkg-config git
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; openssl makes the certificates of the https tests
+  googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
+  # the system's certificate store, which libcurl only recommends: without it every https
+  # connection fails
+  ca-certificates
   # hexvane-server: HTTP, password hashes
   libmicrohttpd-dev libcrypt-dev
   # the desktop program
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
   adwaita-icon-theme fonts-dejavu-core
+  # checks of the installed program: its desktop entry, file types and manual pages
+  desktop-file-utils shared-mime-info man-db
   # XMLA interoperability tests: the olap4j driver as a client of hexvane-server, and
   # Mondrian's XMLA servlet in Jetty over SQLite as a server for Hexvane, with what they load
   default-jdk-headless libolap4j-java libmondrian-java libjetty9-java libxerial-sqlite-jdbc-java

@@ -6,8 +6,9 @@
 #include "display/display_manager.h"
 
 void InitGlobals(std::unique_ptr<TUserInterface> user_interface) {
-  CreateLogFile(GetAppPath() + "ravenel.log");
-  CreateConfig(GetAppPath() + "app.ini");
+  PrepareUserFolders();
+  CreateLogFile(UserStatePath() + "ravenel.log");
+  CreateConfig(UserConfigPath() + "app.ini");
   gUserInterface = std::move(user_interface);
   // After the configuration: its constructor reads ExpandMeasuresOnStartup.
   gDisplayManager = std::make_unique<TDisplayManager>();

@@ -3,16 +3,29 @@
 
 #include "app/hexvane_application.h"
 #include "app/program.h"
+#include "cli/standard_options.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: hexvane [--view VIEW_FILE] [CUBE_FILE | VIEW_FILE]\n"
+    "       hexvane --screenshot FILE.png [--view VIEW_FILE] [CUBE_FILE]\n"
+    "  Hexvane, a browser of OLAP cubes. Without a cube file it reopens the last local cube\n"
+    "  (when the setting ReopenLastCube is on) or starts the Cube Connection Wizard.\n"
+    "  --view VIEW_FILE      open the cube, then show the saved view (.TelluxView)\n"
+    "  --screenshot FILE.png start, show the first view, save a picture of the window, exit\n"
+    "  --help, --version     this text, the version\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane", kUsage))
+    return 0;
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const TProgramArguments parsed = ParseProgramArguments(arguments);
   if (!parsed.Error.isEmpty()) {
-    std::fprintf(stderr,
-                 "hexvane: %s\nUsage: hexvane [--view VIEW_FILE] [CUBE_FILE]\n"
-                 "       hexvane --screenshot FILE.png [--view VIEW_FILE] [CUBE_FILE]\n",
-                 parsed.Error.toLocal8Bit().constData());
+    std::fprintf(stderr, "hexvane: %s\n%s", parsed.Error.toLocal8Bit().constData(), kUsage);
     return 2;
   }
   // A screenshot needs no screen.

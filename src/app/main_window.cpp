@@ -611,16 +611,17 @@ void TfrmMain::FormClose() {
 void TfrmMain::SaveSettings() {
   if (!gConfig)
     return;
-  const TMSOLAPConnection* connection = gDisplayManager ? gDisplayManager->Connection() : nullptr;
-  if (connection && connection->GetConnectionString()) {
-    const auto& connection_string = *connection->GetConnectionString();
-    if (connection_string.ConnectionType != ctNone) {
-      gConfig->LastCubeConnectionType = connection_string.ConnectionType;
-      gConfig->LastCubeConnectionLocation = connection_string.ConnectionType == ctLocalCube
-                                                ? connection_string.LocalCubeFile
-                                                : connection_string.Host;
-    }
-  }
+  const TMSOLAPConnection* connection =
+      IsCubeOpen() && gDisplayManager ? gDisplayManager->Connection() : nullptr;
+  const TCubeConnectionString* connection_string =
+      connection ? connection->GetConnectionString().get() : nullptr;
+  // With no cube open (closed before exit) the kind is none, so the next start does not
+  // reopen the cube the user closed.
+  gConfig->LastCubeConnectionType = connection_string ? connection_string->ConnectionType : ctNone;
+  gConfig->LastCubeConnectionLocation = !connection_string ? std::string()
+                                        : connection_string->ConnectionType == ctLocalCube
+                                            ? connection_string->LocalCubeFile
+                                            : connection_string->Host;
   if (gDisplayManager)
     gConfig->StartInSingleMeasureMode = gDisplayManager->SingleMeasureMode();
   gConfig->Save();

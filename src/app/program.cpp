@@ -91,6 +91,10 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
     } else if (argument.startsWith("--")) {
       result.Error = "Unknown option " + argument + ".";
       return result;
+    } else if (argument.endsWith(".TelluxView", Qt::CaseInsensitive) &&
+               result.Start.ViewFile.isEmpty()) {
+      // A view file opened from a file manager: shown over the cube the program opens.
+      result.Start.ViewFile = argument;
     } else {
       result.Start.CubeFiles << argument;
     }

@@ -34,6 +34,7 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& file_name) {
       entry->Host = ini.ReadString(section, "ConnectionHost", "");
       entry->Port = ini.ReadInteger(section, "ConnectionPort", -1);
       entry->ServerVersion = static_cast<uint8_t>(ini.ReadInteger(section, "ConnectionType", 0) & 0xFF);
+      entry->TrustedCertificates = ini.ReadString(section, "TrustedCertificates", "");
       items_.push_back(std::move(entry));
     }
     return true;
@@ -54,6 +55,9 @@ bool TOLAPConnectionList::SaveToFile(const std::string& file_name) const {
       ini.WriteString(section, "ConnectionHost", entry.Host);
       ini.WriteInteger(section, "ConnectionPort", entry.Port);
       ini.WriteInteger(section, "ConnectionType", entry.ServerVersion);
+      // Only when given, so that a list without any stays as it always was.
+      if (!entry.TrustedCertificates.empty())
+        ini.WriteString(section, "TrustedCertificates", entry.TrustedCertificates);
     }
     ini.UpdateFile();
     return true;

@@ -15,6 +15,9 @@ struct TOLAPConnection {
   bool Modified = false;
   // svGeneric 0, svSql2000 1, svSql2005 2; stored as "ConnectionType".
   uint8_t ServerVersion = 0;
+  // A PEM file of certificate authorities trusted for this https server besides the system's;
+  // stored as "TrustedCertificates" when not empty.
+  std::string TrustedCertificates;
 };
 
 // The saved connections of one list file ("hexvane_connection_list.con" for servers,

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "config/app_path.h"
 #include "config/ini_file.h"
 #include "config/log_file.h"
 
@@ -13,10 +14,10 @@ TRequiredFilesMissing::TRequiredFilesMissing()
           "Vovizad.") {}
 
 std::string TRavenelConfig::ServerConnectionsFile() {
-  return GetAppPath() + "hexvane_connection_list.con";
+  return UserConfigPath() + "hexvane_connection_list.con";
 }
 std::string TRavenelConfig::HttpConnectionsFile() {
-  return GetAppPath() + "hexvane_http_connection_list.con";
+  return UserConfigPath() + "hexvane_http_connection_list.con";
 }
 std::string TRavenelConfig::ThemesFile() { return GetAppPath() + "themes.ini"; }
 
@@ -25,7 +26,7 @@ TRavenelConfig::TRavenelConfig(const std::string& ini_file_name) {
   HttpConnections.LoadFromFile(HttpConnectionsFile());
   ThemeParser.ParseFile(ThemesFile());
   DisplayManyMembersWarning = true;
-  DefaultViewFolder = GetAppPath() + "My Views/";
+  DefaultViewFolder = UserDataPath() + "My Views/";
   DisplayDrllThruNotAvailable = true;
   LoadFromFile(ini_file_name);
   Theme = GetThemeList().FindByName(ThemeName);
@@ -45,14 +46,14 @@ bool TRavenelConfig::LoadFromFile(const std::string& file_name) {
     StartMaxed = ini.ReadBool(kSection, "StartMaxed", false);
     ThemeName = ini.ReadString(kSection, "CurrentTheme", "Default");
     DontDisplayTutorialOnStartup = ini.ReadBool(kSection, "DontDisplayTutorialOnStartup", true);
-    DefaultViewFolder = ini.ReadString(kSection, "DefaultViewFolder", GetAppPath() + "My Views/");
+    DefaultViewFolder = ini.ReadString(kSection, "DefaultViewFolder", UserDataPath() + "My Views/");
     // The drill-through notice is shown again at every start, whatever the file says.
     DisplayDrllThruNotAvailable = true;
     StartInSingleMeasureMode = ini.ReadBool(kSection, "StartInSingleMeasureMode", false);
     SuppressZeros = ini.ReadBool(kSection, "SuppressZeros", false);
     StartWithChartVisible = ini.ReadBool(kSection, "StartWithChartVisible", false);
     ExpandMeasuresOnStartup = ini.ReadBool(kSection, "ExpandMeasuresOnStartup", false);
-    ReportDir = ini.ReadString(kSection, "ReportDir", GetAppPath() + "My Reports/");
+    ReportDir = ini.ReadString(kSection, "ReportDir", UserDataPath() + "My Reports/");
     ColsizingMode = static_cast<uint8_t>(ini.ReadInteger(kSection, "ColsizingMode", 2));
     RowsizingMode = static_cast<uint8_t>(ini.ReadInteger(kSection, "RowsizingMode", 2));
     IgnoreAdditionalHierarchies = ini.ReadBool(kSection, "IgnoreAdditionalHierarchies", false);
@@ -67,7 +68,7 @@ bool TRavenelConfig::Save() {
   try {
     std::error_code missing;
     const std::string file_name =
-        std::filesystem::exists(IniFileName, missing) ? IniFileName : GetAppPath() + "app.ini";
+        std::filesystem::exists(IniFileName, missing) ? IniFileName : UserConfigPath() + "app.ini";
     TIniFile ini(file_name);
     ini.WriteBool(kSection, "ReopenLastCube", ReopenLastCube);
     ini.WriteString(kSection, "LastCubeConnectionLocation", LastCubeConnectionLocation);
@@ -109,13 +110,13 @@ void TRavenelConfig::SetDefaults() {
   Theme = GetThemeList().Item(0);
   DontDisplayTutorialOnStartup = false;
   DisplayManyMembersWarning = true;
-  DefaultViewFolder = GetAppPath() + "My Views/";
+  DefaultViewFolder = UserDataPath() + "My Views/";
   DisplayDrllThruNotAvailable = true;
   StartInSingleMeasureMode = false;
   SuppressZeros = false;
   StartWithChartVisible = false;
   ExpandMeasuresOnStartup = false;
-  ReportDir = GetAppPath() + "My Reports/";
+  ReportDir = UserDataPath() + "My Reports/";
   ColsizingMode = 2;
   RowsizingMode = 2;
   IgnoreAdditionalHierarchies = false;

@@ -117,7 +117,8 @@ std::string Value(const std::string& value) {
 std::optional<std::vector<std::string>> ListCatalogs(const std::string& host,
                                                      uint8_t server_version,
                                                      const std::string& user_name,
-                                                     const std::string& password) {
+                                                     const std::string& password,
+                                                     const std::string& trusted_certificates) {
   const std::string data_source = base::IsBlank(host) ? std::string(kLocalMachineName) : host;
   std::string text = server_version == svSql2000 ? "Provider=MSOLAP.2;" : "Provider=MSOLAP.3;";
   text += "Data Source=" + Value(data_source) + ";Client Cache Size=25;Auto Synch Period=10000;";
@@ -126,6 +127,8 @@ std::optional<std::vector<std::string>> ListCatalogs(const std::string& host,
   else
     text += "User ID=" + Value(user_name) + ";Password=" + Value(password) +
             ";Persist Security Info=True;";
+  if (!IsBlank(trusted_certificates))
+    text += "Trusted Certificates=" + Value(base::Trim(trusted_certificates)) + ";";
   try {
     return adomd::OpenConnection(text)->ListCatalogs();
   } catch (const std::exception&) {

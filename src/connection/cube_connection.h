@@ -60,8 +60,10 @@ class TMSOLAPConnection : public TCubeConnection {
   int CubeIndex = 0;
 };
 
-// The catalogs (databases) of a server, in the server's order; nothing on failure.
+// The catalogs (databases) of a server, in the server's order; nothing on failure. A file of
+// trusted certificates, when given, goes with the request as in the connection string.
 std::optional<std::vector<std::string>> ListCatalogs(const std::string& host,
                                                      uint8_t server_version,
                                                      const std::string& user_name,
-                                                     const std::string& password);
+                                                     const std::string& password,
+                                                     const std::string& trusted_certificates = {});

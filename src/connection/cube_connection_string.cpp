@@ -50,6 +50,8 @@ std::string BuildText(const TCubeConnectionString& c, const std::string& passwor
     case ctHttpHost: {
       std::string text =
           provider + "Data Source=" + Quoted(c.Host) + ";Initial Catalog=" + Quoted(c.Catalog) + ";";
+      if (!c.TrustedCertificates.empty())
+        text += "Trusted Certificates=" + Quoted(c.TrustedCertificates) + ";";
       if (!base::IsBlank(c.UserName))
         text += "User ID=" + Quoted(c.UserName) + ";Password=" + Quoted(password);
       else
@@ -73,6 +75,9 @@ void TCubeConnectionString::SetLocalCubeFile(const std::string& value) {
   AssignTrimmed(LocalCubeFile, value);
 }
 void TCubeConnectionString::SetHost(const std::string& value) { AssignTrimmed(Host, value); }
+void TCubeConnectionString::SetTrustedCertificates(const std::string& value) {
+  AssignTrimmed(TrustedCertificates, value);
+}
 
 std::string TCubeConnectionString::BuildConnectionString() {
   ConnectionText = BuildText(*this, Password);
@@ -131,6 +136,7 @@ std::unique_ptr<TCubeConnectionString> TCubeConnectionString::Clone() const {
   copy->SetUserName(UserName);
   copy->SetPassword(Password);
   copy->SetServerVersion(ServerVersion);
+  copy->SetTrustedCertificates(TrustedCertificates);
   copy->BuildConnectionString();
   return copy;
 }

@@ -31,11 +31,15 @@ class TCubeConnectionString {
   std::string UserName;
   std::string Password;
   uint8_t ServerVersion = svGeneric;
+  // A PEM file of certificate authorities that an https server may be signed by, besides the
+  // system's; empty for none. Written as "Trusted Certificates" for server connections.
+  std::string TrustedCertificates;
 
   // Trim the value and store it when it differs from the stored one.
   void SetCatalog(const std::string& value);
   void SetLocalCubeFile(const std::string& value);
   void SetHost(const std::string& value);
+  void SetTrustedCertificates(const std::string& value);
   // Stored unchanged.
   void SetUserName(const std::string& value) { UserName = value; }
   void SetPassword(const std::string& value) { Password = value; }

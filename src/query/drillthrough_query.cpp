@@ -7,6 +7,17 @@ void TDrillthroughQuery::Clear() {
   MaximumRows = -1;
 }
 
+int TDrillthroughQuery::StatementCount() const {
+  const uint64_t count = Filters.CombinationCount();
+  if (count > kMaxStatements)
+    throw TooManyDrillthroughStatements(
+        std::string("This drill-through would run one statement for each combination of the "
+                    "filter members, ") + (count == UINT64_MAX ? "more than " : "") + std::to_string(count) +
+        " in all; at most " + std::to_string(kMaxStatements) +
+        " are run. Tick fewer members in the filters and drill through again.");
+  return static_cast<int>(count);
+}
+
 std::string TDrillthroughQuery::BuildStatement() {
   std::string text = "DRILLTHROUGH ";
   if (MaximumRows != -1)

@@ -17,11 +17,11 @@ void TFilterList::ResetIndexes() {
   indexes_.assign(filters_.size(), 0);
 }
 
-int TFilterList::CombinationCount() const {
-  int count = 1;
+uint64_t TFilterList::CombinationCount() const {
+  uint64_t count = 1;
   for (const auto& filter : filters_)
-    if (!filter.Members.empty())
-      count *= static_cast<int>(filter.Members.size());
+    if (!filter.Members.empty() && __builtin_mul_overflow(count, filter.Members.size(), &count))
+      return UINT64_MAX;
   return count;
 }
 

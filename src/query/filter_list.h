@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ class TFilterList {
   // Groups consecutive entries of one dimension; the indexes start at 0.
   void LoadFilters(const std::vector<std::string>& entries);
   void ResetIndexes();
-  // The product of the member counts; 1 for an empty slicer.
-  int CombinationCount() const;
+  // The product of the member counts; 1 for an empty slicer. A product beyond the range of
+  // the type stays at its largest value, so a huge slicer still reads as huge.
+  uint64_t CombinationCount() const;
   // The current members joined by ","; then the indexes advance.
   std::string NextCombination();
   const TFilter& GetFilter(int index) const { return filters_.at(static_cast<size_t>(index)); }

@@ -28,7 +28,7 @@ void MakeSampleCube(const SampleOptions& options) {
     throw BuildError("The sample needs at least one fact row.");
   base::ReplacementFile star(options.star_path.empty() ? TemporaryStarPath() : options.star_path);
   try {
-    WriteSampleStarSchema(star.Path(), options.rows, options.seed);
+    WriteSampleStarSchema(star.Path(), options.rows, options.seed, options.progress);
   } catch (const SqliteError& error) {
     throw BuildError("Unable to write the sample's star schema: " + std::string(error.what()) +
                      ".");
@@ -37,7 +37,7 @@ void MakeSampleCube(const SampleOptions& options) {
   const Schema schema = ReadSchemaText(xml, "the sample schema");
   {
     DataSource source = DataSource::FromSqlite(star.Path());
-    WriteCubeFile(options.output, BuildCubes(schema, source, ""));
+    WriteCubeFile(options.output, BuildCubes(schema, source, "", options.progress));
   }
   if (!options.schema_path.empty()) {
     base::ReplacementFile schema_file(options.schema_path);

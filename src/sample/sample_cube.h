@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/builder/build_progress.h"
+
 namespace engine {
 
 struct SampleOptions {
@@ -11,6 +13,7 @@ struct SampleOptions {
   uint64_t seed = 1;
   std::string star_path;    // keep the star schema here (SQLite); empty: a temporary file
   std::string schema_path;  // keep the schema here; empty: not kept
+  BuildProgressSink progress;  // empty: no progress reported
 };
 
 // Makes the synthetic retail cube "Sales": writes its star schema and schema, then builds

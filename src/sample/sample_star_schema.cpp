@@ -60,7 +60,8 @@ struct Product {
 
 class StarWriter {
  public:
-  StarWriter(SqliteDatabase& db, uint64_t seed) : db_(db), random_(seed) {}
+  StarWriter(SqliteDatabase& db, uint64_t seed, const BuildProgressSink& progress)
+      : db_(db), random_(seed), progress_(progress) {}
 
   void Write(uint64_t rows) {
     WriteTime();
@@ -255,7 +256,12 @@ class StarWriter {
         db_.Prepare("INSERT INTO sales_fact VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     static const int kUnitWeights[] = {30, 28, 18, 12, 8, 4};
     const auto product_count = static_cast<double>(products_.size());
+    BuildProgress progress{"Writing the sample's facts", 0, rows};
     for (uint64_t r = 0; r < rows; ++r) {
+      if (progress_ && r % kProgressStep == 0 && r > 0) {
+        progress.done = r;
+        progress_(progress);
+      }
       // A day, weekends selling more: draw days evenly and keep each by its weight.
       const auto day_count = static_cast<uint32_t>(fact_days_.size());
       const std::pair<int, int>* day = &fact_days_[random_.Below(day_count)];
@@ -301,10 +307,15 @@ class StarWriter {
           .Bind(9, static_cast<double>(cost_cents) / 100.0)
           .Run();
     }
+    if (progress_) {
+      progress.done = rows;
+      progress_(progress);
+    }
   }
 
   SqliteDatabase& db_;
   SampleRandom random_;
+  const BuildProgressSink& progress_;
   std::vector<std::pair<int, int>> fact_days_;  // (time_id, weight)
   std::vector<Store> stores_;
   int store_weight_total_ = 0;
@@ -316,12 +327,13 @@ class StarWriter {
 
 }  // namespace
 
-void WriteSampleStarSchema(const std::string& path, uint64_t rows, uint64_t seed) {
+void WriteSampleStarSchema(const std::string& path, uint64_t rows, uint64_t seed,
+                           const BuildProgressSink& progress) {
   SqliteDatabase db = SqliteDatabase::OpenForWriting(path);
   db.Execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA page_size = 65536;");
   db.Execute("BEGIN");
   db.Execute(kTables);
-  StarWriter(db, seed).Write(rows);
+  StarWriter(db, seed, progress).Write(rows);
   db.Execute("COMMIT");
 }
 

@@ -1,9 +1,14 @@
 #include "xmla/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "adomd/provider_error.h"
 
@@ -32,6 +37,82 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+std::optional<std::string> ReadTextFile(const std::string& path) {
+  std::error_code error;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || std::filesystem::is_directory(path, error))
+    return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The system's authorities (the bundle libcurl was built to use) followed by those of the
+// file, since libcurl takes one set of authorities per request.
+std::string TrustedAuthorities(const std::string& file) {
+  const std::optional<std::string> own = ReadTextFile(file);
+  if (!own)
+    throw adomd::ProviderError("The trusted certificates file \"" + file +
+                               "\" cannot be read. Choose the file that holds the certificate "
+                               "of your certificate authority.");
+  if (own->find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+    throw adomd::ProviderError("The trusted certificates file \"" + file +
+                               "\" holds no certificate. It must hold one or more certificates "
+                               "in PEM form, each beginning with -----BEGIN CERTIFICATE-----.");
+  const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+  const std::optional<std::string> system =
+      version && version->cainfo ? ReadTextFile(version->cainfo) : std::nullopt;
+  return system.value_or("") + "\n" + *own + "\n";
+}
+
+std::string HostOf(const std::string& url) {
+  CURLU* parts = curl_url();
+  std::string host = url;
+  char* text = nullptr;
+  if (parts && curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &text, 0) == CURLUE_OK) {
+    host = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(parts);
+  return host;
+}
+
+std::string SecondsText(std::chrono::seconds seconds) {
+  return std::to_string(seconds.count()) + (seconds.count() == 1 ? " second" : " seconds");
+}
+
+// Why the server's certificate was refused, in words that say what to do about it.
+std::string CertificateRefusal(const std::string& url, long verify_result,
+                               const std::string& detail) {
+  const std::string lead = "The secure connection to " + url + " failed: ";
+  switch (verify_result) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return lead + "the server's certificate has expired. Ask the server's administrator to "
+                    "renew it, and check that this computer's date and time are right.";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return lead + "the server's certificate is not valid yet. Check that this computer's date "
+                    "and time are right, or ask the server's administrator.";
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return lead + "the server's certificate was issued by an authority this computer does "
+                    "not trust (" + detail + "). If your organisation has a certificate "
+                    "authority of its own, give the file with its certificate as the "
+                    "connection's Trusted Certificates; otherwise ask the server's "
+                    "administrator.";
+    default:
+      break;
+  }
+  if (detail.find("host name") != std::string::npos)
+    return lead + "the server's certificate is not made out to the host name \"" +
+           HostOf(url) + "\". Connect with a host name that the certificate names, or ask the "
+                        "server's administrator for a certificate for this one.";
+  return lead + detail + ".";
+}
+
 }  // namespace
 
 struct HttpClient::Handle {
@@ -46,13 +127,16 @@ struct HttpClient::Handle {
 };
 
 HttpClient::HttpClient(std::string url, std::string user_name, std::string password,
-                       std::chrono::seconds timeout, std::chrono::seconds connect_timeout)
+                       std::chrono::seconds timeout, std::chrono::seconds connect_timeout,
+                       const std::string& trusted_certificates)
     : url_(std::move(url)),
       user_name_(std::move(user_name)),
       password_(std::move(password)),
       timeout_(timeout),
       connect_timeout_(connect_timeout) {
   InitialiseCurlOnce();
+  if (!trusted_certificates.empty())
+    trusted_authorities_ = TrustedAuthorities(trusted_certificates);
 }
 
 HttpClient::~HttpClient() = default;
@@ -103,6 +187,10 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_blob authorities{trusted_authorities_.data(), trusted_authorities_.size(),
+                        CURL_BLOB_NOCOPY};
+  if (!trusted_authorities_.empty())
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &authorities);
   if (user_name_.find_first_not_of(" \t") != std::string::npos) {
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     curl_easy_setopt(curl, CURLOPT_USERNAME, user_name_.c_str());
@@ -112,6 +200,10 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
   const CURLcode code = curl_easy_perform(curl);
   long os_error = 0;
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_error);
+  long verify_result = X509_V_OK;
+  curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify_result);
+  curl_off_t connected_after = 0;
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected_after);
   HttpResponse response;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   // The handle is reusable whatever happened; a broken connection is not kept by libcurl.
@@ -122,16 +214,22 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
     case CURLE_OK:
       break;
     case CURLE_COULDNT_CONNECT:
-      throw adomd::ProviderError(
-          "Unable to reach the server at " + url_ + ": " +
-          (os_error == ECONNREFUSED ? std::string("connection refused") : detail) + ".");
+      if (os_error == ECONNREFUSED)
+        throw adomd::ProviderError("Unable to reach the server at " + url_ +
+                                   ": connection refused. Check that the server is running and "
+                                   "that the address and port are right.");
+      throw adomd::ProviderError("Unable to reach the server at " + url_ + ": " + detail + ".");
     case CURLE_COULDNT_RESOLVE_HOST:
       throw adomd::ProviderError("Unable to reach the server at " + url_ +
                                  ": the host name is not known.");
     case CURLE_OPERATION_TIMEDOUT:
+      if (connected_after == 0)
+        throw adomd::ProviderError("Unable to reach the server at " + url_ +
+                                   ": no connection within " + SecondsText(connect_timeout_) +
+                                   " (the Connect Timeout). Check the address and port, and "
+                                   "that no firewall stands in the way.");
       throw adomd::ProviderError("The server at " + url_ + " did not answer within " +
-                                 std::to_string(timeout_.count()) +
-                                 (timeout_.count() == 1 ? " second." : " seconds."));
+                                 SecondsText(timeout_) + ".");
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_BAD_CONTENT_ENCODING:
@@ -145,8 +243,10 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
                                    std::to_string(kMaxResponseBytes >> 20) + " MiB.");
       [[fallthrough]];
     default:
-      if (code == CURLE_SSL_CONNECT_ERROR || code == CURLE_PEER_FAILED_VERIFICATION ||
-          code == CURLE_SSL_CACERT_BADFILE || code == CURLE_SSL_CERTPROBLEM)
+      if (code == CURLE_PEER_FAILED_VERIFICATION)
+        throw adomd::ProviderError(CertificateRefusal(url_, verify_result, detail));
+      if (code == CURLE_SSL_CONNECT_ERROR || code == CURLE_SSL_CACERT_BADFILE ||
+          code == CURLE_SSL_CERTPROBLEM)
         throw adomd::ProviderError("The secure connection to " + url_ + " failed: " + detail + ".");
       throw adomd::ProviderError("Unable to reach the server at " + url_ + ": " + detail + ".");
   }

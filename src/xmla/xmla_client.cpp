@@ -12,8 +12,10 @@
 namespace xmla {
 
 XmlaClient::XmlaClient(std::string url, std::string user_name, std::string password,
-                       std::chrono::seconds timeout, std::chrono::seconds connect_timeout)
-    : http_(std::move(url), std::move(user_name), std::move(password), timeout, connect_timeout) {}
+                       std::chrono::seconds timeout, std::chrono::seconds connect_timeout,
+                       const std::string& trusted_certificates)
+    : http_(std::move(url), std::move(user_name), std::move(password), timeout, connect_timeout,
+            trusted_certificates) {}
 
 std::string XmlaClient::Call(const char* action, const XmlaRequest& request) {
   HttpResponse response = http_.Post(action, WriteXmlaRequest(request));

@@ -14,8 +14,10 @@ namespace xmla {
 // the user reads: the server's own fault text, or what went wrong on the way.
 class XmlaClient {
  public:
+  // trusted_certificates: see HttpClient.
   XmlaClient(std::string url, std::string user_name, std::string password,
-             std::chrono::seconds timeout, std::chrono::seconds connect_timeout);
+             std::chrono::seconds timeout, std::chrono::seconds connect_timeout,
+             const std::string& trusted_certificates = {});
 
   // A schema rowset; the catalog (when not empty) is sent as the Catalog property.
   TabularRowset Discover(const std::string& request_type,

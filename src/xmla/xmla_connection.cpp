@@ -42,7 +42,8 @@ XmlaConnection::XmlaConnection(const adomd::ConnectionString& connection_string)
   client_ = std::make_shared<XmlaClient>(
       url, connection_string.GetOr("User ID", ""), connection_string.GetOr("Password", ""),
       Seconds(connection_string, "Timeout", kDefaultTimeoutSeconds),
-      Seconds(connection_string, "Connect Timeout", kDefaultConnectTimeoutSeconds));
+      Seconds(connection_string, "Connect Timeout", kDefaultConnectTimeoutSeconds),
+      connection_string.GetOr("Trusted Certificates", ""));
   XmlaRequest::NameValues restrictions;
   if (!catalog_.empty())
     restrictions.emplace_back("CATALOG_NAME", catalog_);

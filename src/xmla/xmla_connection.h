@@ -15,7 +15,8 @@ namespace xmla {
 class XmlaConnection final : public adomd::Connection {
  public:
   // The default time-outs, each replaced by the connection string's "Timeout" and
-  // "Connect Timeout" (seconds).
+  // "Connect Timeout" (seconds). "Trusted Certificates" names a PEM file of certificate
+  // authorities trusted besides the system's.
   static constexpr int kDefaultTimeoutSeconds = 300;
   static constexpr int kDefaultConnectTimeoutSeconds = 15;
 

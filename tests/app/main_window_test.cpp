@@ -172,6 +172,18 @@ TEST_F(MainWindowTest, ClosingTheCubeShowsTheNoCubeOpenPage) {
   EXPECT_TRUE(folder.Exists("app.ini")) << "closing the window saves the settings";
 }
 
+TEST_F(MainWindowTest, ACubeClosedBeforeExitIsNotReopenedAtTheNextStart) {
+  gConfig->ReopenLastCube = true;
+  {
+    TfrmMain window(nullptr, StartWith({SampleCube()}));
+    window.show();
+    window.acCloseCube->trigger();
+    window.close();
+  }
+  EXPECT_EQ(gConfig->LastCubeConnectionType, ctNone);
+  EXPECT_EQ(gConfig->LastCubeConnectionLocation, "");
+}
+
 TEST_F(MainWindowTest, DrillUndoRedoFlipAndSuppressZerosThroughTheWindow) {
   TfrmMain window(nullptr, StartWith({SampleCube()}));
   window.show();
@@ -409,6 +421,9 @@ TEST(Program, Arguments) {
        "v.TelluxView",
        {"a.cub"},
        false},
+      // A view file opened from a file manager comes alone, or after the cube.
+      {{"v.TelluxView"}, "", "v.TelluxView", {}, false},
+      {{"a.cub", "b.telluxview"}, "", "b.telluxview", {"a.cub"}, false},
       {{"--screenshot"}, "", "", {}, true},
       {{"a.cub", "--view"}, "", "", {}, true},
       {{"--fast"}, "", "", {}, true},

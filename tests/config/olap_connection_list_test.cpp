@@ -39,6 +39,25 @@ TEST(ConnectionList, SkipsMissingSectionsAndRenumbersOnSave) {
                                       "ConnectionType"}));
 }
 
+TEST(ConnectionList, KeepsTheTrustedCertificatesOfAnEntry) {
+  TestProgramFolder folder(false);
+  folder.Write("list.con",
+               "[Connections]\nNumConnections=2\n"
+               "[Connection1]\nConnectionName=Plain\nConnectionHost=http://a/xmla\n"
+               "[Connection2]\nConnectionName=Company CA\nConnectionHost=https://b/xmla\n"
+               "TrustedCertificates=/etc/company ca.pem\n");
+  TOLAPConnectionList list;
+  ASSERT_TRUE(list.LoadFromFile(folder.File("list.con")));
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Item(0)->TrustedCertificates, "");
+  EXPECT_EQ(list.Item(1)->TrustedCertificates, "/etc/company ca.pem");
+
+  ASSERT_TRUE(list.SaveToFile(folder.File("list.con")));
+  const TIniFile saved(folder.File("list.con"));
+  EXPECT_EQ(saved.ReadSection("Connection1").size(), 4u) << "written only when given";
+  EXPECT_EQ(saved.ReadString("Connection2", "TrustedCertificates", ""), "/etc/company ca.pem");
+}
+
 TEST(ConnectionList, MissingOrDamagedFilesGiveShortListsWithoutFailure) {
   TestProgramFolder folder(false);
   TOLAPConnectionList list;

@@ -20,6 +20,11 @@ TCubeConnectionString Make(uint8_t type, uint8_t version, const std::string& hos
   return c;
 }
 
+TCubeConnectionString WithTrustedCertificates(TCubeConnectionString c, const std::string& file) {
+  c.SetTrustedCertificates(file);
+  return c;
+}
+
 TEST(CubeConnectionString, BuildsOneShapePerKindAndGeneration) {
   struct Case {
     const char* what;
@@ -50,6 +55,20 @@ TEST(CubeConnectionString, BuildsOneShapePerKindAndGeneration) {
       {"quote in a password", Make(ctAnalysisServer, svGeneric, "h", "d", "u", "a\"b;c"),
        "Provider=MSOLAP.3;Data Source=\"h\";Initial Catalog=\"d\";User ID=\"u\";"
        "Password=\"a\"\"b;c\""},
+      {"trusted certificates, user",
+       WithTrustedCertificates(Make(ctAnalysisServer, svGeneric, "https://h/xmla", "d", "u", "p"),
+                               "/etc/ca.pem"),
+       "Provider=MSOLAP.3;Data Source=\"https://h/xmla\";Initial Catalog=\"d\";"
+       "Trusted Certificates=\"/etc/ca.pem\";User ID=\"u\";Password=\"p\""},
+      {"trusted certificates, integrated",
+       WithTrustedCertificates(Make(ctHttpHost, svGeneric, "https://h/xmla", "", "", ""),
+                               "/etc/ca.pem"),
+       "Provider=MSOLAP.3;Data Source=\"https://h/xmla\";Initial Catalog=\"\";"
+       "Trusted Certificates=\"/etc/ca.pem\";Integrated Security=SSPI;"},
+      {"trusted certificates, local cube",
+       WithTrustedCertificates(Make(ctLocalCube, svGeneric, "", "", "", "", "/c/Sales.cub"),
+                               "/etc/ca.pem"),
+       "Provider=MSOLAP.3;Data Source=\"/c/Sales.cub\";"},
   };
   for (const Case& c : cases) {
     TCubeConnectionString input = c.input;
@@ -60,7 +79,9 @@ TEST(CubeConnectionString, BuildsOneShapePerKindAndGeneration) {
 
 TEST(CubeConnectionString, BuiltStringsReadBackAsTheValuesGiven) {
   TCubeConnectionString c = Make(ctAnalysisServer, svGeneric, "h", "My \"Cube\" DB", "u", "p;=\"x");
+  c.SetTrustedCertificates(" /home/ann/our \"CA\";1.pem ");
   const auto parsed = adomd::ConnectionString::Parse(c.BuildConnectionString());
+  EXPECT_EQ(parsed.Get("Trusted Certificates"), "/home/ann/our \"CA\";1.pem");
   EXPECT_EQ(parsed.Get("Initial Catalog"), "My \"Cube\" DB");
   EXPECT_EQ(parsed.Get("Password"), "p;=\"x");
   EXPECT_EQ(parsed.Get("Data Source"), "h");
@@ -105,7 +126,9 @@ TEST(CubeConnectionString, SettersTrimAndCloneCopiesThroughThem) {
   c.Host = " raw host ";  // as a hand assignment would leave it
   c.SetConnectionType(ctAnalysisServer);
   c.SetServerVersion(svSql2005);
+  c.TrustedCertificates = " /etc/ca.pem ";
   const auto copy = c.Clone();
+  EXPECT_EQ(copy->TrustedCertificates, "/etc/ca.pem");
   EXPECT_EQ(copy->Host, "raw host");
   EXPECT_EQ(copy->ConnectionType, ctAnalysisServer);
   EXPECT_EQ(copy->ServerVersion, svSql2005);

@@ -50,6 +50,32 @@ TEST(FilterList, EnumeratesEveryCombinationFirstFilterFastest) {
   }
 }
 
+// Entries for a slicer of `dimensions` dimensions with `members` members each.
+std::vector<std::string> WideSlicer(int dimensions, int members) {
+  std::vector<std::string> entries;
+  for (int d = 0; d < dimensions; ++d)
+    for (int m = 0; m < members; ++m)
+      entries.push_back("[D" + std::to_string(d) + "].[m" + std::to_string(m) + "]");
+  return entries;
+}
+
+TEST(FilterList, CountsCombinationsBeyondTheIntegerRange) {
+  struct Case {
+    int dimensions;
+    int members;
+    uint64_t combinations;
+  };
+  const Case cases[] = {
+      {3, 2000, 8'000'000'000},  // past 2^31
+      {7, 1000, UINT64_MAX},     // 10^21, past 2^64: stays at the largest value
+  };
+  for (const auto& c : cases) {
+    TFilterList filters;
+    filters.LoadFilters(WideSlicer(c.dimensions, c.members));
+    EXPECT_EQ(filters.CombinationCount(), c.combinations) << c.dimensions << "x" << c.members;
+  }
+}
+
 TEST(FilterList, ResetStartsAgainAndFiltersKeepTheirMembers) {
   TFilterList filters;
   filters.LoadFilters({"[Store].[USA]", "[Store].[Canada]", "[Gender].[F]"});
@@ -108,6 +134,37 @@ TEST(DrillthroughQuery, OneStatementPerSlicerCombination) {
   EXPECT_TRUE(query.AxisMembers.empty());
   EXPECT_EQ(query.MaximumRows, -1);
   EXPECT_EQ(query.StatementCount(), 2);  // the filters stay
+}
+
+TEST(DrillthroughQuery, RefusesMoreStatementsThanTheLimit) {
+  struct Case {
+    int dimensions;
+    int members;
+    const char* refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {1, 1000, ""},
+      {3, 10, ""},
+      {2, 32, "filter members, 1024 in all; at most 1000 are run."},
+      {3, 2000, "filter members, 8000000000 in all;"},
+      {7, 1000, "filter members, more than 18446744073709551615 in all;"},
+  };
+  for (const auto& c : cases) {
+    TDrillthroughQuery query;
+    query.Filters.LoadFilters(WideSlicer(c.dimensions, c.members));
+    if (std::string(c.refusal).empty()) {
+      EXPECT_EQ(query.StatementCount(), static_cast<int>(query.Filters.CombinationCount()));
+      continue;
+    }
+    try {
+      query.StatementCount();
+      ADD_FAILURE() << c.dimensions << "x" << c.members << " was not refused";
+    } catch (const TooManyDrillthroughStatements& error) {
+      EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("Tick fewer members in the filters"),
+                std::string::npos);
+    }
+  }
 }
 
 }  // namespace

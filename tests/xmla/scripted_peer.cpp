@@ -76,6 +76,11 @@ void ScriptedPeer::Serve() {
     if (fd < 0)
       continue;
     ReadRequest(fd, stopping_);
+    if (mode_ == Mode::AnswerSlowly) {
+      const auto answer_at = std::chrono::steady_clock::now() + kSlowAnswer;
+      while (!stopping_ && std::chrono::steady_clock::now() < answer_at)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (mode_ == Mode::StaySilent) {
       held.push_back(fd);
       continue;
@@ -92,4 +97,27 @@ void ScriptedPeer::Serve() {
   }
   for (int fd : held)
     ::close(fd);
+}
+
+FullBacklogPort::FullBacklogPort() {
+  listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (listener_ < 0 ||
+      ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 0) != 0)
+    throw std::runtime_error("The full port cannot listen.");
+  socklen_t length = sizeof address;
+  ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+  port_ = ntohs(address.sin_port);
+  // One connection that is never accepted fills a queue of length 0.
+  queued_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (queued_ < 0 || ::connect(queued_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    throw std::runtime_error("The full port cannot fill its queue.");
+}
+
+FullBacklogPort::~FullBacklogPort() {
+  ::close(queued_);
+  ::close(listener_);
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <thread>
 
 // A tiny HTTP peer on 127.0.0.1 for the answers no sound server gives: it reads each request
 // whole, then writes the scripted bytes as they stand and closes the connection, or, when
-// told to stay silent, writes nothing and keeps the connection open until it is stopped.
+// told to stay silent, writes nothing and keeps the connection open until it is stopped. A
+// slow peer answers only kSlowAnswer after the request.
 class ScriptedPeer {
  public:
-  enum class Mode { AnswerAndClose, StaySilent };
+  enum class Mode { AnswerAndClose, AnswerSlowly, StaySilent };
+  static constexpr std::chrono::seconds kSlowAnswer{3};
 
   ScriptedPeer(Mode mode, std::string answer);
   ~ScriptedPeer();
@@ -29,4 +32,21 @@ class ScriptedPeer {
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
+};
+
+// A port on 127.0.0.1 that takes no connection: its listener's queue is full and never served,
+// so the system drops every further attempt and a client waits until it gives up.
+class FullBacklogPort {
+ public:
+  FullBacklogPort();
+  ~FullBacklogPort();
+  FullBacklogPort(const FullBacklogPort&) = delete;
+  FullBacklogPort& operator=(const FullBacklogPort&) = delete;
+
+  std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int listener_ = -1;
+  int queued_ = -1;
+  uint16_t port_ = 0;
 };

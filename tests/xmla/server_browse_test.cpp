@@ -129,7 +129,8 @@ TEST_F(ServerBrowseTest, TheWizardListsTestsCountsAndPicksACubeOnTheServer) {
             (std::vector<std::string>{
                 "Unable to connect to the selected cube. \n\rError message: Unable to reach the "
                 "server at " +
-                    down_url_ + ": connection refused.",
+                    down_url_ + ": connection refused. Check that the server is running and "
+                                "that the address and port are right.",
                 "Unable to connect to the selected cube. \n\rError message: The server refused "
                 "the user name or password."}));
 
@@ -325,7 +326,9 @@ TEST_F(ServerBrowseTest, AServerThatGoesAwayMidSessionIsReportedAndTheGridKept) 
 
   // The check of the changed view tells the user and undoes the action; running the view
   // again fails the same way, and that failure passes to the window that asked.
-  const std::string refused = "Unable to reach the server at " + url + ": connection refused.";
+  const std::string refused = "Unable to reach the server at " + url +
+                              ": connection refused. Check that the server is running and that "
+                              "the address and port are right.";
   std::string thrown;
   try {
     gDisplayManager->Drill("[Time].[Calendar].[2024]");

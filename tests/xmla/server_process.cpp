@@ -82,10 +82,10 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
   ::close(log_fd);
   ::close(null_fd);
 
-  // The server prints "... at http://ADDRESS:PORT/xmla" once it listens.
+  // The server prints "... at http://ADDRESS:PORT/xmla" (or https) once it listens.
   std::string said;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  const std::regex where(R"(at http://[^ ]*:([0-9]+)/xmla)");
+  const std::regex where(R"(at (https?)://[^ ]*:([0-9]+)/xmla)");
   std::smatch match;
   while (!std::regex_search(said, match, where) && std::chrono::steady_clock::now() < deadline) {
     pollfd poll_fd{pipe_fds[0], POLLIN, 0};
@@ -104,7 +104,8 @@ ServerProcess::ServerProcess(std::vector<std::string> arguments)
     pid_ = -1;
     throw std::runtime_error("hexvane-server did not start: " + said + ReadFile(log_path_));
   }
-  port_ = static_cast<uint16_t>(std::stoi(match[1]));
+  scheme_ = match[1];
+  port_ = static_cast<uint16_t>(std::stoi(match[2]));
 }
 
 ServerProcess::~ServerProcess() {

@@ -20,7 +20,8 @@ class ServerProcess {
   uint16_t Port() const { return port_; }
   // "127.0.0.1:PORT", a Data Source naming the server by host and port.
   std::string HostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
-  std::string Url() const { return "http://" + HostAndPort() + "/xmla"; }
+  // The service's address, https:// when the server was given a certificate.
+  std::string Url() const { return scheme_ + "://" + HostAndPort() + "/xmla"; }
   bool Running();
   // What the server wrote on standard error so far: its request log.
   std::string Log() const;
@@ -30,6 +31,7 @@ class ServerProcess {
  private:
   pid_t pid_ = -1;
   uint16_t port_ = 0;
+  std::string scheme_ = "http";
   std::string log_path_;
 };
 

@@ -274,7 +274,9 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
   const uint16_t down = UnusedPort();
   const std::string down_url = "http://127.0.0.1:" + std::to_string(down) + "/xmla";
   EXPECT_EQ(ErrorOf([&] { CatalogsAt("127.0.0.1:" + std::to_string(down)); }),
-            "Unable to reach the server at " + down_url + ": connection refused.");
+            "Unable to reach the server at " + down_url +
+                ": connection refused. Check that the server is running and that the address "
+                "and port are right.");
 
   const std::string envelope =
       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
@@ -327,10 +329,44 @@ TEST_F(XmlaServerTest, TransportFailuresBecomeTheTextsTheBrowserShows) {
   ASSERT_TRUE(self_signed.Running());
   EXPECT_EQ(ErrorOf([&] { CatalogsAt(self_signed.Url(), "Timeout=5;"); }),
             "The secure connection to " + self_signed.Url() +
-                " failed: SSL certificate problem: self-signed certificate.");
+                " failed: the server's certificate was issued by an authority this computer does "
+                "not trust (SSL certificate problem: self-signed certificate). If your "
+                "organisation has a certificate authority of its own, give the file with its "
+                "certificate as the connection's Trusted Certificates; otherwise ask the "
+                "server's administrator.");
 
   EXPECT_EQ(ErrorOf([&] { CatalogsAt("127.0.0.1:1", "Timeout=soon;"); }),
             "The Timeout of the connection string, \"soon\", is not a number of seconds.");
+}
+
+TEST_F(XmlaServerTest, TimeOutsBoundMakingTheConnectionAndWaitingForTheAnswer) {
+  using Clock = std::chrono::steady_clock;
+  // Connect Timeout: a port whose queue is full never takes the connection.
+  FullBacklogPort full;
+  auto start = Clock::now();
+  EXPECT_EQ(ErrorOf([&] { CatalogsAt(full.HostAndPort(), "Connect Timeout=1;Timeout=30;"); }),
+            "Unable to reach the server at http://" + full.HostAndPort() +
+                "/xmla: no connection within 1 second (the Connect Timeout). Check the address "
+                "and port, and that no firewall stands in the way.");
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "long before the Timeout of 30";
+
+  // Timeout: a server that takes longer to answer than the statement may wait.
+  const std::string body =
+      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+      "<DiscoverResponse><return><root><row><CATALOG_NAME>Sales</CATALOG_NAME></row></root>"
+      "</return></DiscoverResponse></soap:Body></soap:Envelope>";
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  {
+    ScriptedPeer slow(ScriptedPeer::Mode::AnswerSlowly, answer);
+    start = Clock::now();
+    EXPECT_EQ(ErrorOf([&] { CatalogsAt(slow.HostAndPort(), "Timeout=1;"); }),
+              "The server at " + slow.Url() + " did not answer within 1 second.");
+    EXPECT_LT(Clock::now() - start, ScriptedPeer::kSlowAnswer) << "gave up before the answer";
+  }
+  ScriptedPeer slow(ScriptedPeer::Mode::AnswerSlowly, answer);
+  EXPECT_EQ(CatalogsAt(slow.HostAndPort(), "Timeout=30;"), std::vector<std::string>{"Sales"})
+      << "a Timeout longer than the wait takes the answer";
 }
 
 TEST_F(XmlaServerTest, MembersAreAskedForOnlyWhenTheBrowserReadsThem) {

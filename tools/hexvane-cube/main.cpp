@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/standard_options.h"
 #include "cube_info.h"
 #include "engine/builder/cube_builder.h"
-#include "sample/sample_cube.h"
 #include "engine/storage/cube_file.h"
+#include "sample/sample_cube.h"
+#include "terminal_progress.h"
 
 namespace {
 
@@ -82,7 +84,11 @@ int Build(Arguments& args) {
     throw UsageError("no output file is given (-o OUT.cub).");
   if (options.sqlite_source.empty() == options.csv_tables.empty())
     throw UsageError("give the data either as --source DB.sqlite or as --csv TABLE=FILE.csv.");
-  engine::BuildCubeFile(options);
+  {
+    TerminalProgress progress(stderr);
+    options.progress = progress.Sink();
+    engine::BuildCubeFile(options);
+  }
   std::cout << "Built " << options.output << "\n";
   return 0;
 }
@@ -106,7 +112,11 @@ int Sample(Arguments& args) {
   }
   if (options.output.empty())
     throw UsageError("no output file is given (-o OUT.cub).");
-  engine::MakeSampleCube(options);
+  {
+    TerminalProgress progress(stderr);
+    options.progress = progress.Sink();
+    engine::MakeSampleCube(options);
+  }
   std::cout << "Made the sample cube " << options.output << " (" << options.rows
             << " fact rows, seed " << options.seed << ")\n";
   return 0;
@@ -125,6 +135,8 @@ int Info(Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-cube", kUsage))
+    return 0;
   Arguments args(argc, argv);
   try {
     if (args.Done())
@@ -136,7 +148,7 @@ int main(int argc, char** argv) {
       return Sample(args);
     if (command == "info")
       return Info(args);
-    if (command == "help" || command == "--help" || command == "-h") {
+    if (command == "help") {
       std::cout << kUsage;
       return 0;
     }

@@ -13,6 +13,7 @@
 
 #include "adomd/catalog.h"
 #include "adomd/cellset.h"
+#include "cli/standard_options.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/mdx/parser.h"
@@ -24,12 +25,14 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: hexvane-mdx CONNECTION (-e MDX | -f FILE) [--format table|csv|json] [--repeat N]"
-    " [--no-cache]\n"
-    "       hexvane-mdx CONNECTION --list [--members LEVEL]...\n"
+    " [--no-cache] [--trusted-certificates FILE]\n"
+    "       hexvane-mdx CONNECTION --list [--members LEVEL]... [--trusted-certificates FILE]\n"
     "  CONNECTION  a cube file, or a connection string such as"
     " \"Provider=MSOLAP.3;Data Source=http://host:8050;Initial Catalog=Sales;\"\n"
     "  --list      print the catalogs, cubes, dimensions, hierarchies, levels and measures\n"
-    "  --members   with --list, also the members of the level of that unique name\n";
+    "  --members   with --list, also the members of the level of that unique name\n"
+    "  --trusted-certificates FILE  certificate authorities (PEM) trusted for https besides"
+    " the system's\n";
 
 class UsageError : public std::runtime_error {
  public:
@@ -44,6 +47,7 @@ struct Options {
   bool no_cache = false;
   bool list = false;
   std::vector<std::string> member_levels;
+  std::string trusted_certificates;
 };
 
 std::string ReadFile(const std::string& path) {
@@ -86,6 +90,8 @@ Options ParseArguments(int argc, char** argv) {
       const auto parsed = std::from_chars(text.data(), text.data() + text.size(), options.repeat);
       if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || options.repeat < 1)
         throw UsageError("--repeat needs a whole number above 0, not \"" + text + "\".");
+    } else if (arg == "--trusted-certificates") {
+      options.trusted_certificates = value();
     } else if (arg == "--no-cache") {
       options.no_cache = true;
     } else if (arg == "--list") {
@@ -111,11 +117,22 @@ Options ParseArguments(int argc, char** argv) {
   return options;
 }
 
-// A text with "=" is a connection string; anything else names a cube file.
-std::string ConnectionString(const std::string& connection) {
-  if (connection.find('=') != std::string::npos)
-    return connection;
-  return "Provider=MSOLAP.3;Data Source=\"" + connection + "\";";
+std::string Quoted(const std::string& value) {
+  std::string text = "\"";
+  for (const char c : value)
+    text += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return text + "\"";
+}
+
+// A text with "=" is a connection string; anything else names a cube file. A file of trusted
+// certificates is added as the connection string's property.
+std::string ConnectionString(const Options& options) {
+  std::string text = options.connection.find('=') != std::string::npos
+                         ? options.connection
+                         : "Provider=MSOLAP.3;Data Source=" + Quoted(options.connection) + ";";
+  if (!options.trusted_certificates.empty())
+    text += ";Trusted Certificates=" + Quoted(options.trusted_certificates) + ";";
+  return text;
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -135,12 +152,12 @@ int Run(const Options& options) {
   engine::RegisterEngineProvider();
   xmla::RegisterXmlaProvider();
   if (options.list) {
-    WriteMetadataListing(ConnectionString(options.connection), options.member_levels, std::cout);
+    WriteMetadataListing(ConnectionString(options), options.member_levels, std::cout);
     return 0;
   }
   const auto open_start = std::chrono::steady_clock::now();
   adomd::Catalog catalog;
-  catalog.SetActiveConnection(ConnectionString(options.connection));
+  catalog.SetActiveConnection(ConnectionString(options));
   const double open_ms = MillisecondsSince(open_start);
   const auto connection = catalog.ActiveConnection();
   const bool returns_rows = std::holds_alternative<engine::mdx::DrillthroughStatement>(
@@ -184,6 +201,8 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-mdx", kUsage))
+    return 0;
   Options options;
   try {
     options = ParseArguments(argc, argv);

@@ -1,15 +1,18 @@
-// hexvane-server: serves the cube files of a folder to XMLA clients over HTTP.
+// hexvane-server: serves the cube files of a folder to XMLA clients over HTTP or HTTPS.
 
 #include <signal.h>
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "adomd/provider_registry.h"
+#include "cli/standard_options.h"
 #include "engine/engine_provider.h"
 #include "xmla/server/catalog_folder.h"
 #include "xmla/server/user_list.h"
@@ -20,7 +23,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: hexvane-server --root DIR [--listen ADDRESS:PORT] [--users FILE]\n"
-    "                      [--max-request-bytes N]\n"
+    "                      [--max-request-bytes N] [--tls-cert FILE --tls-key FILE]\n"
     "       hexvane-server --hash-password   (reads a password, prints its hash)\n"
     "\n"
     "Serves every cube file DIR/NAME.cub as the catalog NAME at http://ADDRESS:PORT/xmla.\n"
@@ -28,7 +31,10 @@ constexpr const char* kUsage =
     "                       ([::1]:8050); port 0 picks a free port\n"
     "  --users FILE         require HTTP Basic authentication; FILE has one NAME:HASH line\n"
     "                       per user, HASH as --hash-password prints it\n"
-    "  --max-request-bytes  the largest request body accepted (default 1048576)\n";
+    "  --max-request-bytes  the largest request body accepted (default 1048576)\n"
+    "  --tls-cert FILE      serve HTTPS (https://ADDRESS:PORT/xmla) with the certificate\n"
+    "  --tls-key FILE       and private key of these PEM files; the certificate file may\n"
+    "                       hold the chain up to the authority after the server's own\n";
 
 struct Arguments {
   std::filesystem::path root;
@@ -36,6 +42,8 @@ struct Arguments {
   uint16_t port = adomd::kDefaultServerPort;
   std::optional<std::filesystem::path> users;
   size_t max_body_bytes = size_t{1} << 20;
+  std::optional<std::filesystem::path> tls_certificate;
+  std::optional<std::filesystem::path> tls_key;
   bool hash_password = false;
 };
 
@@ -88,15 +96,28 @@ Arguments Parse(int argc, char** argv) {
       arguments.users = value();
     else if (option == "--max-request-bytes")
       arguments.max_body_bytes = Number<size_t>(value(), "The request limit");
+    else if (option == "--tls-cert")
+      arguments.tls_certificate = value();
+    else if (option == "--tls-key")
+      arguments.tls_key = value();
     else if (option == "--hash-password")
       arguments.hash_password = true;
-    else if (option == "--help" || option == "-h") {
-      std::cout << kUsage;
-      std::exit(0);
-    } else
+    else
       Fail("unknown option \"" + option + "\".\n" + kUsage);
   }
   return arguments;
+}
+
+std::string ReadPem(const std::filesystem::path& path, const char* what) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code error;
+  if (!in || std::filesystem::is_directory(path, error))
+    Fail(std::string("the ") + what + " file \"" + path.string() + "\" cannot be read.");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (text.str().find("-----BEGIN ") == std::string::npos)
+    Fail(std::string("the ") + what + " file \"" + path.string() + "\" is not a PEM file.");
+  return text.str();
 }
 
 int HashPassword() {
@@ -112,6 +133,8 @@ int HashPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerStandardOption(argc, argv, "hexvane-server", kUsage))
+    return 0;
   const Arguments arguments = Parse(argc, argv);
   if (arguments.hash_password)
     return HashPassword();
@@ -126,6 +149,12 @@ int main(int argc, char** argv) {
   options.address = arguments.address;
   options.port = arguments.port;
   options.max_body_bytes = arguments.max_body_bytes;
+  if (arguments.tls_certificate.has_value() != arguments.tls_key.has_value())
+    Fail("--tls-cert and --tls-key go together.");
+  if (arguments.tls_certificate) {
+    options.tls_certificate = ReadPem(*arguments.tls_certificate, "certificate");
+    options.tls_key = ReadPem(*arguments.tls_key, "private key");
+  }
   try {
     if (arguments.users)
       options.users =
@@ -154,7 +183,7 @@ int main(int argc, char** argv) {
   const std::string host = options.address.find(':') != std::string::npos
                                ? "[" + options.address + "]"
                                : options.address;
-  std::cout << "hexvane-server: serving " << root.string() << " at http://" << host << ":"
+  std::cout << "hexvane-server: serving " << root.string() << " at " << server.Scheme() << "://" << host << ":"
             << server.Port() << "/xmla" << std::endl;
 
   int received = 0;

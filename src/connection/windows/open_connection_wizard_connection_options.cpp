@@ -269,7 +269,7 @@ bool TfrmOpenConnectionWizardConnectionOptions::CanContinue() { return CheckPage
 
 void TfrmOpenConnectionWizardConnectionOptions::btnLocalCubeSelectFileClick() {
   const QString file = QFileDialog::getOpenFileName(
-      this, "Select a local cube", QString::fromStdString(GetAppPath() + "Local Cubes/"),
+      this, "Select a local cube", QString::fromStdString(UserDataPath() + "Local Cubes/"),
       "Local Cube Files (*.cub)");
   if (!file.isEmpty() && QFileInfo::exists(file)) editLocalCubeFilename->setText(file);
 }

@@ -100,8 +100,9 @@ BuiltDimension BuildDimension(DataSource& source, const Schema& schema,
 
 class CubeBuilder {
  public:
-  CubeBuilder(const Schema& schema, const SchemaCube& cube, DataSource& source)
-      : schema_(schema), cube_(cube), source_(source) {}
+  CubeBuilder(const Schema& schema, const SchemaCube& cube, DataSource& source,
+              const BuildProgressSink& progress)
+      : schema_(schema), cube_(cube), source_(source), progress_(progress) {}
 
   std::shared_ptr<const CubeData> Build() {
     const std::string& fact = cube_.fact_table.name;
@@ -205,9 +206,14 @@ class CubeBuilder {
     }
 
     SqliteStatement statement = source_.Db().Prepare(sql);
+    BuildProgress progress{"Reading the facts of " + cube_.name, 0, expected};
     size_t row = 0;
     while (statement.Step()) {
       ++row;
+      if (progress_ && row % kProgressStep == 0) {
+        progress.done = row;
+        progress_(progress);
+      }
       for (size_t d = 0; d < dimension_count; ++d) {
         const int32_t key = dimensions[d].key_of_foreign_key.Find(statement, static_cast<int>(d));
         if (key < 0)
@@ -237,6 +243,10 @@ class CubeBuilder {
       }
     }
     facts.row_count = row;
+    if (progress_) {
+      progress.done = progress.total = row;
+      progress_(progress);
+    }
     for (size_t d = 0; d < dimension_count; ++d) {
       facts.keys.push_back(KeyColumn::FromKeys(keys[d], dimensions[d].content.key_count));
       std::vector<uint32_t>().swap(keys[d]);
@@ -262,6 +272,7 @@ class CubeBuilder {
   const Schema& schema_;
   const SchemaCube& cube_;
   DataSource& source_;
+  const BuildProgressSink& progress_;
   std::vector<ColumnPlan> plans_;
   std::vector<int> column_of_measure_;
 };
@@ -269,13 +280,14 @@ class CubeBuilder {
 }  // namespace
 
 std::vector<std::shared_ptr<const CubeData>> BuildCubes(const Schema& schema, DataSource& source,
-                                                        const std::string& cube_name) {
+                                                        const std::string& cube_name,
+                                                        const BuildProgressSink& progress) {
   std::vector<std::shared_ptr<const CubeData>> cubes;
   std::string names;
   for (const auto& cube : schema.cubes) {
     names += (names.empty() ? "" : ", ") + cube.name;
     if (cube_name.empty() || cube.name == cube_name)
-      cubes.push_back(CubeBuilder(schema, cube, source).Build());
+      cubes.push_back(CubeBuilder(schema, cube, source, progress).Build());
   }
   if (cubes.empty())
     throw BuildError("The schema " + schema.source + " has no cube named \"" + cube_name +
@@ -292,7 +304,7 @@ void BuildCubeFile(const BuildOptions& options) {
   DataSource source = options.csv_tables.empty() ? DataSource::FromSqlite(options.sqlite_source)
                                                  : DataSource::FromCsv(options.csv_tables);
   try {
-    WriteCubeFile(options.output, BuildCubes(schema, source, options.cube_name));
+    WriteCubeFile(options.output, BuildCubes(schema, source, options.cube_name, options.progress));
   } catch (const SqliteError& error) {
     throw BuildError("Reading " + source.Description() + " failed: " + error.what() + ".");
   }

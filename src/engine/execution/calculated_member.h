@@ -32,6 +32,9 @@ struct CalculatedMember {
   int cube_measure = -1;
   // Why a formula of the cube could not be read; evaluating the member then fails.
   std::string formula_error;
+  // A WHERE set of tuples across hierarchies: the tuples whose fact rows a cell aggregates.
+  // The member stands on each hierarchy the tuples name.
+  std::shared_ptr<const std::vector<std::vector<struct QueryMember>>> compound_slicer;
 
   bool IsKeyAggregate() const { return keys != nullptr; }
 };

@@ -1,4 +1,6 @@
 // The value and the format of one cell of a statement.
+#include <algorithm>
+
 #include "engine/execution/depth_guard.h"
 #include "engine/execution/expression_evaluator.h"
 
@@ -17,6 +19,7 @@ const CalculatedMember* FormulaMember(const Tuple& coordinate) {
   const CalculatedMember* chosen = nullptr;
   for (const QueryMember& member : coordinate)
     if (member.IsCalculated() && !member.calculated->IsKeyAggregate() &&
+        !member.calculated->compound_slicer &&
         (!chosen || member.calculated->solve_order > chosen->solve_order))
       chosen = member.calculated;
   return chosen;
@@ -39,7 +42,11 @@ Scalar ExpressionEvaluator::CellValue(const Tuple& coordinate) {
     return ToScalar(value, coordinate);
   }
   const int measure = coordinate[QueryHierarchies::kMeasures].id;
-  const auto value = facts_.StoredValue(coordinate, measure);
+  const bool compound = std::any_of(coordinate.begin(), coordinate.end(), [](const QueryMember& m) {
+    return m.IsCalculated() && m.calculated->compound_slicer;
+  });
+  const auto value = compound ? CompoundValue(coordinate, measure)
+                              : facts_.StoredValue(coordinate, measure);
   return value ? Scalar::Number(*value) : Scalar::Empty();
 }
 

@@ -56,6 +56,10 @@ class ExpressionEvaluator {
   // made once per statement and set; nullptr for any other set.
   const CalculatedMember* KeyAggregateOf(const TupleSet& set);
 
+  // The members that stand for a WHERE set of tuples across hierarchies, one per hierarchy
+  // the tuples name; raises when a tuple holds a calculated member or a measure.
+  Tuple CompoundSlicer(const TupleSet& set);
+
   // "[Store].[USA].[CA]", "[Measures].[Profit]" for positions and messages.
   std::string UniqueNameOf(const QueryMember& member) const;
   std::string NameOf(const QueryMember& member) const;
@@ -89,12 +93,22 @@ class ExpressionEvaluator {
   Scalar Aggregate(const TupleSet& set, const mdx::Expression* expression,
                    const Tuple& coordinate);
   TupleSet NamedSetValue(NamedSet& set);
+  // A stored measure at a coordinate under a compound slicer: aggregated over the fact rows
+  // of the union of its tuples (compound_slicer.cpp).
+  std::optional<double> CompoundValue(const Tuple& coordinate, int measure);
+  // Whether another hierarchy of the dimension is away from its default member, so that this
+  // hierarchy's default member does not restrict the dimension.
+  bool ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const;
   // The member of a VisualTotals set that stands for a member and totals the leaves shown
   // below it; its name from the pattern when one is given. Made once per statement.
   QueryMember VisualTotal(const QueryMember& member, const TupleSet& leaves,
                           const std::string& pattern);
   // Calculated members of the hierarchy and depth of a member of the set, after the set.
   TupleSet AddCalculatedMembers(TupleSet set) const;
+  // Order with ASC or DESC: parents before their children, siblings sorted among themselves
+  // by the key's value.
+  TupleSet OrderInHierarchy(TupleSet set, const mdx::Expression& key, bool descending,
+                            const Tuple& coordinate);
   // Whether two tuples can meet in the facts: their members of a shared hierarchy lie on one
   // line of ancestors, and those of two hierarchies of one dimension share a dimension key.
   bool ExistTogether(const Tuple& tuple, const Tuple& other);

@@ -32,20 +32,30 @@ constexpr size_t kRowsPerThread = size_t{1} << 14;
 constexpr size_t kMaxSlotsPerThread = size_t{1} << 20;
 // Each part holds aggregates of its own; beyond this many cores they cost more than they save.
 constexpr size_t kMaxThreads = 16;
+// Lanes per slot as a shift, while the lanes stay within the caches.
+constexpr uint32_t kLaneShift = 2;
+constexpr uint64_t kMaxLanes = uint64_t{1} << 16;
 
-// Stored numbers summed exactly as integers where the column's width allows; 64-bit and
-// floating columns are summed as doubles.
+// Stored integers are summed exactly: those of up to 32 bits as 64-bit integers, 64-bit ones
+// as 128-bit integers, so that no order of the rows (nor split of a scan) changes a sum.
+// Floating columns are summed as doubles. Minima and maxima keep the column's own values.
+using Wide = __int128;
 template <class T>
-using Accumulator = std::conditional_t<std::is_integral_v<T> && sizeof(T) <= 4, int64_t, double>;
+using SumAccumulator =
+    std::conditional_t<std::is_floating_point_v<T>, double,
+                       std::conditional_t<(sizeof(T) <= 4), int64_t, Wide>>;
+template <class T>
+using ExtremeAccumulator = std::conditional_t<std::is_floating_point_v<T>, double, int64_t>;
 
 // How a scan reads one dimension's key column: what each key adds to a row's group number
 // (the mixed-radix number of its members' positions in the grouped levels), and which keys
 // fail the dimension's filter.
 struct KeyTable {
   int dimension = 0;
+  bool groups = false;  // some grouped level is of this dimension
   std::vector<uint64_t> add;
   std::vector<uint8_t> fails;  // empty: every key passes
-  // Dense scans: `add` as 32 bits, a failing key adding the failed rows' slot.
+  // Dense scans: `add` as 32 bits.
   std::vector<uint32_t> dense;
 };
 
@@ -61,18 +71,24 @@ struct MeasurePlan {
 struct ScanPlan {
   std::vector<uint64_t> radix;  // per group_by entry
   uint64_t group_space = 1;
-  std::vector<KeyTable> tables;  // those without a filter first
+  std::vector<KeyTable> tables;
   bool filtered = false;
   bool dense = true;
   size_t slot_count = 0;
-  uint32_t failed_slot = 0;  // where rows that fail a filter go
   std::vector<MeasurePlan> measures;
+  // The measure whose pass over the rows also counts them, or -1 for a pass of its own.
+  int counting_measure = -1;
+  // Each slot has 2^lane_shift lanes, consecutive rows of a slot going to different lanes,
+  // folded together at the end: a row added to the lane the row before it just added to
+  // would wait for that store.
+  uint32_t lane_shift = 0;
 };
 
 // One worker's aggregates per slot; the slots of several workers are merged at the end.
 struct MeasureSlots {
-  std::vector<int64_t> whole;          // sums, minima or maxima of integer columns
-  std::vector<double> real;            // the same of other columns
+  std::vector<int64_t> whole;          // sums of narrow integers, minima and maxima of integers
+  std::vector<Wide> wide;              // sums of 64-bit integers
+  std::vector<double> real;            // sums, minima and maxima of other columns
   std::vector<uint64_t> valued;        // rows with a value, kept only when the column has nulls
   std::vector<uint64_t> bits;          // distinct codes, code_words per slot
   std::unordered_set<uint64_t> pairs;  // distinct (slot << 32 | code) beyond the bit limit
@@ -85,7 +101,8 @@ struct SlotAggregates {
 
 SlotAggregates EmptyAggregates(const ScanPlan& plan) {
   SlotAggregates aggregates;
-  aggregates.rows.assign(plan.slot_count, 0);
+  const size_t lanes = plan.slot_count << plan.lane_shift;
+  aggregates.rows.assign(lanes, 0);
   for (const MeasurePlan& measure : plan.measures) {
     MeasureSlots& slots = aggregates.measures.emplace_back();
     if (measure.column->HasNulls())
@@ -103,14 +120,24 @@ SlotAggregates EmptyAggregates(const ScanPlan& plan) {
         const bool min = measure.aggregator == Aggregator::Min;
         const bool max = measure.aggregator == Aggregator::Max;
         measure.column->Visit([&](auto values) {
-          using Acc = Accumulator<typename decltype(values)::value_type>;
-          const Acc start = min   ? std::numeric_limits<Acc>::max()
-                            : max ? std::numeric_limits<Acc>::lowest()
-                                  : Acc{0};
+          using T = typename decltype(values)::value_type;
+          if (min || max) {
+            using Acc = ExtremeAccumulator<T>;
+            const Acc start =
+                min ? std::numeric_limits<Acc>::max() : std::numeric_limits<Acc>::lowest();
+            if constexpr (std::is_same_v<Acc, int64_t>)
+              slots.whole.assign(lanes, start);
+            else
+              slots.real.assign(lanes, start);
+            return;
+          }
+          using Acc = SumAccumulator<T>;
           if constexpr (std::is_same_v<Acc, int64_t>)
-            slots.whole.assign(plan.slot_count, start);
+            slots.whole.assign(lanes, 0);
+          else if constexpr (std::is_same_v<Acc, Wide>)
+            slots.wide.assign(lanes, 0);
           else
-            slots.real.assign(plan.slot_count, start);
+            slots.real.assign(lanes, 0);
         });
         break;
       }
@@ -119,78 +146,177 @@ SlotAggregates EmptyAggregates(const ScanPlan& plan) {
   return aggregates;
 }
 
-// The selected rows of a chunk: offsets from its first row and their slots.
+// The rows of a chunk that reach the aggregates.
 struct Selection {
-  const uint16_t* offsets;
-  const uint32_t* slots;
-  size_t count;
+  size_t begin = 0;                   // the chunk's first row
+  const uint16_t* offsets = nullptr;  // from begin; nullptr: the chunk's rows in order
+  // Per selected row its slot's lane (see ScanPlan::lane_shift); nullptr: all in slot 0.
+  const uint32_t* lanes = nullptr;
+  size_t count = 0;
+  size_t Row(size_t j) const { return begin + (offsets ? offsets[j] : j); }
 };
 
-// Folds each selected row's value into its slot with op; rows without a value are skipped
-// and, when the column has nulls, the rows with one are counted.
-template <class Acc, class T, class Op>
-void Fold(const NumberColumn& column, std::span<const T> values, size_t begin,
-          const Selection& rows, Acc* acc, uint64_t* valued, Op op) {
-  const T* at = values.data() + begin;
-  if (!column.HasNulls()) {
-    for (size_t j = 0; j < rows.count; ++j) {
-      Acc& slot = acc[rows.slots[j]];
-      slot = op(slot, static_cast<Acc>(at[rows.offsets[j]]));
+// Folds the values of the selected rows, none of them null, into their lanes with op, and
+// counts the rows into counts when Counted. Without grouping the value is held in a register.
+template <bool Counted, class Acc, class T, class Op>
+void Fold(const T* at, const Selection& rows, Acc* acc, uint64_t* counts, Op op) {
+  const uint16_t* offsets = rows.offsets;
+  const uint32_t* lanes = rows.lanes;
+  const size_t count = rows.count;
+  if (!lanes) {
+    Acc a = acc[0];
+    if (offsets)
+      for (size_t j = 0; j < count; ++j)
+        a = op(a, static_cast<Acc>(at[offsets[j]]));
+    else
+      for (size_t i = 0; i < count; ++i)
+        a = op(a, static_cast<Acc>(at[i]));
+    acc[0] = a;
+    if constexpr (Counted)
+      counts[0] += count;
+    return;
+  }
+  if (offsets) {
+    for (size_t j = 0; j < count; ++j) {
+      acc[lanes[j]] = op(acc[lanes[j]], static_cast<Acc>(at[offsets[j]]));
+      if constexpr (Counted)
+        ++counts[lanes[j]];
     }
     return;
   }
-  for (size_t j = 0; j < rows.count; ++j) {
-    if (column.IsNull(begin + rows.offsets[j]))
-      continue;
-    ++valued[rows.slots[j]];
-    Acc& slot = acc[rows.slots[j]];
-    slot = op(slot, static_cast<Acc>(at[rows.offsets[j]]));
+  for (size_t i = 0; i < count; ++i) {
+    acc[lanes[i]] = op(acc[lanes[i]], static_cast<Acc>(at[i]));
+    if constexpr (Counted)
+      ++counts[lanes[i]];
   }
 }
 
-void AddRows(const ScanPlan& plan, size_t begin, const Selection& rows, SlotAggregates& out) {
+// The same for a column with nulls: rows without a value are skipped, those with one
+// counted into valued, which has one entry per slot rather than per lane.
+template <class Acc, class T, class Op>
+void FoldValued(const NumberColumn& column, const T* values, const Selection& rows,
+                uint32_t lane_shift, Acc* acc, uint64_t* valued, Op op) {
+  for (size_t j = 0; j < rows.count; ++j) {
+    const size_t row = rows.Row(j);
+    if (column.IsNull(row))
+      continue;
+    const uint32_t lane = rows.lanes ? rows.lanes[j] : 0;
+    ++valued[lane >> lane_shift];
+    acc[lane] = op(acc[lane], static_cast<Acc>(values[row]));
+  }
+}
+
+void CountRows(const Selection& rows, uint64_t* counts) {
+  if (!rows.lanes) {
+    counts[0] += rows.count;
+    return;
+  }
   for (size_t j = 0; j < rows.count; ++j)
-    ++out.rows[rows.slots[j]];
+    ++counts[rows.lanes[j]];
+}
+
+template <class Acc, class T>
+void FoldMeasure(const MeasurePlan& measure, std::span<const T> values, const Selection& rows,
+                 uint32_t lane_shift, Acc* acc, uint64_t* valued, uint64_t* counts) {
+  const NumberColumn& column = *measure.column;
+  const T* at = values.data() + rows.begin;
+  auto fold = [&](auto op) {
+    if (column.HasNulls())
+      FoldValued(column, values.data(), rows, lane_shift, acc, valued, op);
+    else if (counts)
+      Fold<true>(at, rows, acc, counts, op);
+    else
+      Fold<false>(at, rows, acc, counts, op);
+  };
+  if (measure.aggregator == Aggregator::Min)
+    fold([](Acc a, Acc v) { return std::min(a, v); });
+  else if (measure.aggregator == Aggregator::Max)
+    fold([](Acc a, Acc v) { return std::max(a, v); });
+  else
+    fold([](Acc a, Acc v) { return a + v; });
+}
+
+void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
+  const uint32_t shift = plan.lane_shift;
+  if (plan.counting_measure < 0)
+    CountRows(rows, out.rows.data());
   for (size_t m = 0; m < plan.measures.size(); ++m) {
     const MeasurePlan& measure = plan.measures[m];
     const NumberColumn& column = *measure.column;
     MeasureSlots& slots = out.measures[m];
+    auto slot = [&](size_t j) -> uint64_t { return rows.lanes ? rows.lanes[j] >> shift : 0; };
     if (measure.aggregator == Aggregator::Count) {
       if (column.HasNulls())
         for (size_t j = 0; j < rows.count; ++j)
-          slots.valued[rows.slots[j]] += column.IsNull(begin + rows.offsets[j]) ? 0 : 1;
+          slots.valued[slot(j)] += column.IsNull(rows.Row(j)) ? 0 : 1;
       continue;
     }
     column.Visit([&](auto values) {
       using T = typename decltype(values)::value_type;
       if (measure.aggregator == Aggregator::DistinctCount) {
         for (size_t j = 0; j < rows.count; ++j) {
-          const size_t row = begin + rows.offsets[j];
+          const size_t row = rows.Row(j);
           if (column.HasNulls() && column.IsNull(row))
             continue;
           const auto code = static_cast<uint64_t>(values[row]);
-          const uint64_t slot = rows.slots[j];
           if (measure.code_words > 0)
-            slots.bits[slot * measure.code_words + (code >> 6)] |= uint64_t{1} << (code & 63);
+            slots.bits[slot(j) * measure.code_words + (code >> 6)] |= uint64_t{1} << (code & 63);
           else
-            slots.pairs.insert(slot << 32 | code);
+            slots.pairs.insert(slot(j) << 32 | code);
         }
         return;
       }
-      using Acc = Accumulator<T>;
-      Acc* acc;
-      if constexpr (std::is_same_v<Acc, int64_t>)
-        acc = slots.whole.data();
-      else
-        acc = slots.real.data();
+      uint64_t* counts = static_cast<int>(m) == plan.counting_measure ? out.rows.data() : nullptr;
       uint64_t* valued = slots.valued.data();
-      if (measure.aggregator == Aggregator::Min)
-        Fold(column, values, begin, rows, acc, valued, [](Acc a, Acc v) { return std::min(a, v); });
-      else if (measure.aggregator == Aggregator::Max)
-        Fold(column, values, begin, rows, acc, valued, [](Acc a, Acc v) { return std::max(a, v); });
+      if (measure.aggregator == Aggregator::Min || measure.aggregator == Aggregator::Max) {
+        using Acc = ExtremeAccumulator<T>;
+        if constexpr (std::is_same_v<Acc, int64_t>)
+          FoldMeasure(measure, values, rows, shift, slots.whole.data(), valued, counts);
+        else
+          FoldMeasure(measure, values, rows, shift, slots.real.data(), valued, counts);
+        return;
+      }
+      using Acc = SumAccumulator<T>;
+      if constexpr (std::is_same_v<Acc, int64_t>)
+        FoldMeasure(measure, values, rows, shift, slots.whole.data(), valued, counts);
+      else if constexpr (std::is_same_v<Acc, Wide>)
+        FoldMeasure(measure, values, rows, shift, slots.wide.data(), valued, counts);
       else
-        Fold(column, values, begin, rows, acc, valued, [](Acc a, Acc v) { return a + v; });
+        FoldMeasure(measure, values, rows, shift, slots.real.data(), valued, counts);
     });
+  }
+}
+
+// Folds the lanes of each slot into one, leaving one entry per slot.
+void FoldLanes(const ScanPlan& plan, SlotAggregates& out) {
+  const size_t lanes = size_t{1} << plan.lane_shift;
+  if (lanes == 1)
+    return;
+  auto fold = [&](auto& values, auto op) {
+    for (size_t s = 0; s < plan.slot_count; ++s) {
+      auto folded = values[s * lanes];
+      for (size_t l = 1; l < lanes; ++l)
+        folded = op(folded, values[s * lanes + l]);
+      values[s] = folded;
+    }
+    values.resize(plan.slot_count);
+  };
+  auto add = [](auto a, auto b) { return a + b; };
+  fold(out.rows, add);
+  for (size_t m = 0; m < plan.measures.size(); ++m) {
+    MeasureSlots& slots = out.measures[m];
+    const Aggregator aggregator = plan.measures[m].aggregator;
+    auto op = [aggregator](auto a, auto b) {
+      return aggregator == Aggregator::Min   ? std::min(a, b)
+             : aggregator == Aggregator::Max ? std::max(a, b)
+                                             : a + b;
+    };
+    if (!slots.whole.empty())
+      fold(slots.whole, op);
+    if (!slots.wide.empty())
+      fold(slots.wide, op);
+    if (!slots.real.empty())
+      fold(slots.real, op);
   }
 }
 
@@ -213,36 +339,60 @@ void Merge(const ScanPlan& plan, SlotAggregates& into, const SlotAggregates& fro
                                                : x[s] + y[s];
     };
     fold(a.whole, b.whole);
+    fold(a.wide, b.wide);
     fold(a.real, b.real);
   }
 }
 
-// The slots of a chunk's rows in a dense scan: the sum of what each key adds, the failed
-// slot for a row that fails a filter.
-void DenseSlots(const CubeData& cube, const ScanPlan& plan, size_t begin, size_t n,
-                uint32_t* slots) {
-  if (plan.tables.empty()) {
-    std::fill(slots, slots + n, 0);
-    return;
-  }
-  bool first = true;
+// The selected rows of a chunk, those that pass every filter, as offsets from its first row;
+// returns their count.
+size_t PassingRows(const CubeData& cube, const ScanPlan& plan, size_t begin, size_t n,
+                   uint8_t* fails, uint16_t* offsets) {
+  std::fill(fails, fails + n, uint8_t{0});
   for (const KeyTable& table : plan.tables) {
-    const uint32_t* add = table.dense.data();
-    const bool filters = !table.fails.empty();
-    const uint32_t failed = plan.failed_slot;
+    if (table.fails.empty())
+      continue;
+    const uint8_t* fails_of = table.fails.data();
     cube.KeysOf(table.dimension).Visit([&](auto keys) {
       const auto* key = keys.data() + begin;
-      if (first) {
-        for (size_t i = 0; i < n; ++i)
-          slots[i] = add[key[i]];
-      } else if (filters) {
-        // Filtering tables come last; clamping keeps a failed row's slot where it belongs.
-        for (size_t i = 0; i < n; ++i)
-          slots[i] = std::min(slots[i] + add[key[i]], failed);
-      } else {
-        for (size_t i = 0; i < n; ++i)
-          slots[i] += add[key[i]];
-      }
+      for (size_t i = 0; i < n; ++i)
+        fails[i] |= fails_of[key[i]];
+    });
+  }
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    offsets[count] = static_cast<uint16_t>(i);
+    count += fails[i] ^ 1u;
+  }
+  return count;
+}
+
+// The lanes of the selected rows of a chunk in a dense scan: the sum of what each key adds
+// (its part of the group number, times the lanes per slot), plus a lane that changes from one
+// row to the next.
+void DenseLanes(const CubeData& cube, const ScanPlan& plan, const Selection& rows,
+                uint32_t* lanes) {
+  const uint32_t mask = (uint32_t{1} << plan.lane_shift) - 1;
+  bool first = true;
+  for (const KeyTable& table : plan.tables) {
+    if (!table.groups)
+      continue;
+    const uint32_t* add = table.dense.data();
+    cube.KeysOf(table.dimension).Visit([&](auto keys) {
+      const auto* key = keys.data() + rows.begin;
+      const uint16_t* offsets = rows.offsets;
+      if (offsets && first)
+        for (size_t j = 0; j < rows.count; ++j)
+          lanes[j] = add[key[offsets[j]]] + (static_cast<uint32_t>(j) & mask);
+      else if (offsets)
+        for (size_t j = 0; j < rows.count; ++j)
+          lanes[j] += add[key[offsets[j]]];
+      else if (first)
+        for (size_t i = 0; i < rows.count; ++i)
+          lanes[i] = add[key[i]] + (static_cast<uint32_t>(i) & mask);
+      else
+        for (size_t i = 0; i < rows.count; ++i)
+          lanes[i] += add[key[i]];
     });
     first = false;
   }
@@ -293,32 +443,36 @@ SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
   SlotAggregates out = EmptyAggregates(plan);
   std::vector<uint32_t> slots(kChunk);
   std::vector<uint16_t> offsets(kChunk);
-  std::vector<uint32_t> kept(kChunk);
-  std::vector<uint16_t> all(kChunk);
-  std::iota(all.begin(), all.end(), uint16_t{0});
+  std::vector<uint8_t> fails(kChunk);
+  const bool grouped = !plan.dense || plan.group_space > 1;
   const size_t rows = cube.FactCount();
   for (size_t first = next.fetch_add(kMorsel); first < rows; first = next.fetch_add(kMorsel)) {
     const size_t last = std::min(rows, first + kMorsel);
     for (size_t begin = first; begin < last; begin += kChunk) {
-      const size_t n = std::min(kChunk, last - begin);
-      if (plan.dense)
-        DenseSlots(cube, plan, begin, n, slots.data());
-      else
-        std::copy_n(slot_of_row.begin() + static_cast<long>(begin), n, slots.begin());
-      if (!plan.filtered) {
-        AddRows(plan, begin, Selection{all.data(), slots.data(), n}, out);
-        continue;
+      Selection selection;
+      selection.begin = begin;
+      selection.count = std::min(kChunk, last - begin);
+      // The filters first: the rows that fail them are neither slotted nor read further.
+      if (plan.filtered) {
+        const size_t n = selection.count;
+        selection.count = PassingRows(cube, plan, begin, n, fails.data(), offsets.data());
+        if (selection.count == 0)
+          continue;
+        if (selection.count < n)
+          selection.offsets = offsets.data();
       }
-      // Only the rows that pass every filter reach the measure columns.
-      size_t count = 0;
-      for (size_t i = 0; i < n; ++i) {
-        offsets[count] = static_cast<uint16_t>(i);
-        kept[count] = slots[i];
-        count += slots[i] != plan.failed_slot ? 1 : 0;
+      if (grouped) {
+        if (plan.dense)
+          DenseLanes(cube, plan, selection, slots.data());
+        else
+          for (size_t j = 0; j < selection.count; ++j)
+            slots[j] = slot_of_row[selection.Row(j)];
+        selection.lanes = slots.data();
       }
-      AddRows(plan, begin, Selection{offsets.data(), kept.data(), count}, out);
+      AddRows(plan, selection, out);
     }
   }
+  FoldLanes(plan, out);
   return out;
 }
 
@@ -413,6 +567,7 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
     const HierarchyData& hierarchy = cube.Hierarchy({level.dimension, level.hierarchy});
     const auto member_of_key = hierarchy.Level(level.depth).MemberOfKey();
     KeyTable& table = table_of(level.dimension);
+    table.groups = true;
     for (size_t key = 0; key < member_of_key.size(); ++key)
       table.add[key] += static_cast<uint64_t>(hierarchy.IndexInLevel(member_of_key[key])) * stride;
   }
@@ -426,20 +581,25 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
       table.fails[key] = filter->Test(key) ? 0 : 1;
     plan.filtered = true;
   }
-  std::stable_partition(plan.tables.begin(), plan.tables.end(),
-                        [](const KeyTable& table) { return table.fails.empty(); });
 
   plan.dense = plan.group_space <= kDenseGroupLimit;
   if (plan.dense) {
-    plan.failed_slot = static_cast<uint32_t>(plan.group_space);
-    plan.slot_count = plan.group_space + 1;
+    plan.slot_count = plan.group_space;
+    if (plan.group_space > 1 && plan.group_space << kLaneShift <= kMaxLanes)
+      plan.lane_shift = kLaneShift;
     for (KeyTable& table : plan.tables) {
       table.dense.resize(table.add.size());
       for (size_t key = 0; key < table.add.size(); ++key)
-        table.dense[key] = !table.fails.empty() && table.fails[key]
-                               ? plan.failed_slot
-                               : static_cast<uint32_t>(table.add[key]);
+        table.dense[key] = static_cast<uint32_t>(table.add[key] << plan.lane_shift);
     }
+  }
+  // The first measure that is folded row by row with no null among its values counts the
+  // rows on its way.
+  for (size_t m = 0; m < plan.measures.size() && plan.counting_measure < 0; ++m) {
+    const MeasurePlan& measure = plan.measures[m];
+    if (measure.aggregator != Aggregator::Count &&
+        measure.aggregator != Aggregator::DistinctCount && !measure.column->HasNulls())
+      plan.counting_measure = static_cast<int>(m);
   }
   return plan;
 }
@@ -482,8 +642,9 @@ std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& agg
   }
   if (rows == 0)
     return std::nullopt;
-  const double total =
-      slots.whole.empty() ? slots.real[slot] : static_cast<double>(slots.whole[slot]);
+  const double total = !slots.whole.empty()  ? static_cast<double>(slots.whole[slot])
+                       : !slots.wide.empty() ? static_cast<double>(slots.wide[slot])
+                                             : slots.real[slot];
   const double value = total / measure.column->Divisor();
   return measure.aggregator == Aggregator::Avg ? value / static_cast<double>(rows) : value;
 }
@@ -511,7 +672,6 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
   if (!plan.dense) {
     slot_of_row = SparseSlots(cube, plan, group_of_slot);
     plan.slot_count = group_of_slot.size();
-    plan.failed_slot = 0;
   }
   PlanDistinctCounts(cube, request, plan);
   const SlotAggregates aggregates = AddAllRows(cube, plan, slot_of_row);

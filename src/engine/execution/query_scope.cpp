@@ -30,6 +30,42 @@ std::optional<double> LiteralNumber(const mdx::Expression& expression) {
   return std::nullopt;
 }
 
+// [&1997], the key written inside the brackets, names a member by key when no member has
+// that name.
+bool MatchesKey(const MemberRow& member, const mdx::NamePart& part) {
+  return part.style != mdx::NamePart::Style::kKey && part.name.size() > 1 &&
+         part.name[0] == '&' && member.key == std::string_view(part.name).substr(1);
+}
+
+// Whether a member answers to a part of a name: "&[key]" parts by key (or name), others by
+// name without regard to case.
+bool Matches(const MemberRow& member, const mdx::NamePart& part) {
+  if (part.style == mdx::NamePart::Style::kKey)
+    return member.key == part.name || member.name == part.name;
+  return base::SameTextIgnoringCase(member.name, part.name) || MatchesKey(member, part);
+}
+
+// The level of a hierarchy with that name, or -1.
+int LevelNamed(const HierarchyData& data, const mdx::NamePart& part) {
+  if (part.style == mdx::NamePart::Style::kKey)
+    return -1;
+  const int depth = data.FindLevel(part.name);
+  if (depth >= 0)
+    return depth;
+  for (int d = 0; d < data.LevelCount(); ++d)
+    if (base::SameTextIgnoringCase(data.Level(d).Name(), part.name))
+      return d;
+  return -1;
+}
+
+[[noreturn]] void Ambiguous(const std::string& written, const std::vector<std::string>& candidates) {
+  std::string text;
+  for (const std::string& candidate : candidates)
+    text += (text.empty() ? "" : ", ") + candidate;
+  throw EvaluationError("The name " + written + " is ambiguous: it may name " + text +
+                        "; write the name in full.");
+}
+
 }  // namespace
 
 QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
@@ -234,6 +270,12 @@ MemberId QueryScope::FindMemberPath(int hierarchy, std::span<const mdx::NamePart
             found = candidate;
             break;
           }
+      if (found == kNoMember)
+        for (MemberId candidate : candidates)
+          if (MatchesKey(data.Member(candidate), part)) {
+            found = candidate;
+            break;
+          }
     }
     if (found == kNoMember)
       return kNoMember;
@@ -278,10 +320,7 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   }
   const auto hierarchy = ResolveHierarchy(name);
   if (!hierarchy)
-    throw EvaluationError("The name " + written +
-                          " names no dimension, hierarchy, level, member, measure or set of the "
-                          "cube " +
-                          CubeName() + ".");
+    return ResolveWithoutHierarchy(name);
   const int h = hierarchy->first;
   const std::span<const mdx::NamePart> rest(parts.begin() + static_cast<long>(hierarchy->second),
                                             parts.end());
@@ -298,11 +337,71 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
     if (depth >= 0)
       return LevelValue{h, depth};
   }
-  const MemberId member = FindMemberPath(h, rest);
+  MemberId member = FindMemberPath(h, rest);
+  if (member == kNoMember && rest.size() > 1)
+    member = FindInLevel(h, rest, written);
   if (member == kNoMember)
     throw EvaluationError(std::string(rest.size() == 1 ? "The level or member " : "The member ") +
                           written + " was not found in the cube " + CubeName() + ".");
   return QueryMember{h, member, nullptr};
+}
+
+MemberId QueryScope::FindInLevel(int hierarchy, std::span<const mdx::NamePart> path,
+                                 const std::string& written) const {
+  const HierarchyData& data = hierarchies_.Data(hierarchy);
+  const int depth = LevelNamed(data, path[0]);
+  if (depth < 0)
+    return kNoMember;
+  std::vector<MemberId> found;
+  for (MemberId candidate : data.LevelMembers(depth))
+    if (Matches(data.Member(candidate), path[1]))
+      found.push_back(candidate);
+  if (found.size() > 1) {
+    std::vector<std::string> names;
+    for (MemberId candidate : found)
+      names.push_back(data.MemberUniqueName(candidate));
+    Ambiguous(written, names);
+  }
+  if (found.empty())
+    return kNoMember;
+  MemberId member = found.front();
+  for (size_t next = 2; next < path.size() && member != kNoMember; ++next) {
+    const auto children = data.Children(member);
+    const auto child = std::find_if(children.begin(), children.end(), [&](MemberId c) {
+      return Matches(data.Member(c), path[next]);
+    });
+    member = child == children.end() ? kNoMember : *child;
+  }
+  return member;
+}
+
+QueryValue QueryScope::ResolveWithoutHierarchy(const mdx::Identifier& name) const {
+  const auto& parts = name.parts;
+  const std::string written = name.UniqueName();
+  std::vector<QueryValue> found;
+  std::vector<std::string> candidates;
+  for (int h = 1; h < hierarchies_.Count(); ++h) {
+    const HierarchyData& data = hierarchies_.Data(h);
+    if (parts.size() == 1)
+      if (const int depth = LevelNamed(data, parts[0]); depth >= 0) {
+        found.emplace_back(LevelValue{h, depth});
+        candidates.push_back(hierarchies_.LevelUniqueName(h, depth));
+        continue;
+      }
+    const MemberId member = FindMemberPath(h, parts);
+    if (member != kNoMember) {
+      found.emplace_back(QueryMember{h, member, nullptr});
+      candidates.push_back(data.MemberUniqueName(member));
+    }
+  }
+  if (found.size() > 1)
+    Ambiguous(written, candidates);
+  if (found.empty())
+    throw EvaluationError("The name " + written +
+                          " names no dimension, hierarchy, level, member, measure or set of the "
+                          "cube " +
+                          CubeName() + ".");
+  return found.front();
 }
 
 }  // namespace engine

@@ -56,6 +56,12 @@ class QueryScope {
   // match keys.
   MemberId FindMemberPath(int hierarchy, std::span<const mdx::NamePart> path) const;
 
+  // A member named by a level and the names (or "&[key]") below it, as in
+  // [Store].[Store State].[CA].[Alameda]; kNoMember when the first part names no level or
+  // nothing is found; raises naming the candidates when several members of the level fit.
+  MemberId FindInLevel(int hierarchy, std::span<const mdx::NamePart> path,
+                       const std::string& written) const;
+
   // The measure a statement evaluates when it names none: the first stored measure.
   QueryMember DefaultMeasure() const;
   QueryMember DefaultMember(int hierarchy) const;
@@ -72,6 +78,9 @@ class QueryScope {
   // The hierarchy named by the first parts of a name and how many parts it took, or
   // nothing; a dimension name alone names its default hierarchy.
   std::optional<std::pair<int, size_t>> ResolveHierarchy(const mdx::Identifier& name) const;
+  // A name that starts with no dimension: a level alone or a member path from the top of a
+  // hierarchy, when exactly one hierarchy has it; raises naming the candidates otherwise.
+  QueryValue ResolveWithoutHierarchy(const mdx::Identifier& name) const;
 
   std::shared_ptr<const CubeData> cube_;
   QueryHierarchies hierarchies_;

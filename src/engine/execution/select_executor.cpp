@@ -137,12 +137,14 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
     const QueryValue slicer = evaluator.Evaluate(*select.slicer, context);
     Tuple tuple;
     if (const auto* set = std::get_if<TupleSet>(&slicer); set && set->size() != 1) {
-      // A set on the slicer aggregates its members.
-      const CalculatedMember* aggregate = set->empty() ? nullptr : evaluator.KeyAggregateOf(*set);
-      if (!aggregate)
-        throw EvaluationError("The WHERE clause needs a tuple or a set of members of one "
-                              "hierarchy.");
-      tuple.push_back(QueryMember{aggregate->hierarchy, kNoMember, aggregate});
+      // A set on the slicer aggregates its members, or the fact rows of its tuples.
+      if (set->empty())
+        throw EvaluationError("The WHERE clause needs a tuple or a set of tuples, not an empty "
+                              "set.");
+      if (const CalculatedMember* aggregate = evaluator.KeyAggregateOf(*set))
+        tuple.push_back(QueryMember{aggregate->hierarchy, kNoMember, aggregate});
+      else
+        tuple = evaluator.CompoundSlicer(*set);
     } else {
       tuple = evaluator.ToTuple(slicer, context, "The WHERE clause");
     }

@@ -1,5 +1,7 @@
 // The functions that give sets.
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <numeric>
 
 #include "engine/execution/evaluation_error.h"
@@ -65,6 +67,72 @@ TupleSet ExpressionEvaluator::AddCalculatedMembers(TupleSet set) const {
             added.push_back(std::move(candidate));
         }
   set.insert(set.end(), added.begin(), added.end());
+  return set;
+}
+
+TupleSet ExpressionEvaluator::OrderInHierarchy(TupleSet set, const mdx::Expression& key,
+                                               bool descending, const Tuple& coordinate) {
+  const QueryHierarchies& hierarchies = scope_.Hierarchies();
+  // A member and its ancestors, the top one first; a calculated member below its parent.
+  auto path = [&](const QueryMember& member) {
+    std::vector<QueryMember> members{member};
+    MemberId parent = kNoMember;
+    if (member.IsCalculated())
+      parent = member.calculated->parent;
+    else if (!member.IsNull() && member.hierarchy != QueryHierarchies::kMeasures)
+      parent = hierarchies.Data(member.hierarchy).Parent(member.id);
+    for (; parent != kNoMember; parent = hierarchies.Data(member.hierarchy).Parent(parent))
+      members.push_back(QueryMember{member.hierarchy, parent, nullptr});
+    std::reverse(members.begin(), members.end());
+    return members;
+  };
+  // The key's values by the tuples they were taken at: an ancestor is asked for by many.
+  auto member_less = [](const QueryMember& a, const QueryMember& b) {
+    return std::tie(a.hierarchy, a.id, a.calculated) < std::tie(b.hierarchy, b.id, b.calculated);
+  };
+  auto tuple_less = [&](const Tuple& a, const Tuple& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), member_less);
+  };
+  std::map<Tuple, Scalar, decltype(tuple_less)> values(tuple_less);
+  auto value_at = [&](Tuple at) -> const Scalar& {
+    auto found = values.find(at);
+    if (found == values.end()) {
+      Scalar value = EvaluateScalar(key, Override(coordinate, at));
+      found = values.emplace(std::move(at), std::move(value)).first;
+    }
+    return found->second;
+  };
+  // Tuples compare at the first member where they differ: an ancestor before its
+  // descendants, else the two branches below their last shared ancestor by the key's value
+  // at those branches (with the members before it), ties in hierarchy order.
+  auto before = [&](const Tuple& a, const Tuple& b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      if (a[i] == b[i])
+        continue;
+      const std::vector<QueryMember> pa = path(a[i]);
+      const std::vector<QueryMember> pb = path(b[i]);
+      size_t k = 0;
+      while (k < pa.size() && k < pb.size() && pa[k] == pb[k])
+        ++k;
+      if (k == pa.size())
+        return true;
+      if (k == pb.size())
+        return false;
+      Tuple at_a(a.begin(), a.begin() + static_cast<long>(i));
+      Tuple at_b = at_a;
+      at_a.push_back(pa[k]);
+      at_b.push_back(pb[k]);
+      const Scalar& x = value_at(std::move(at_a));
+      const Scalar& y = value_at(std::move(at_b));
+      if (TruthOf(ApplyOperator(mdx::BinaryOperator::kLess, x, y)))
+        return !descending;
+      if (TruthOf(ApplyOperator(mdx::BinaryOperator::kGreater, x, y)))
+        return descending;
+      return HierarchyBefore(hierarchies, pa[k], pb[k], false);
+    }
+    return false;
+  };
+  std::stable_sort(set.begin(), set.end(), before);
   return set;
 }
 
@@ -292,6 +360,8 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
         if (flag != "ASC" && flag != "DESC" && flag != "BASC" && flag != "BDESC")
           throw EvaluationError(place_text + " does not know the flag " + flag + ".");
         descending = flag == "DESC" || flag == "BDESC";
+        if (flag == "ASC" || flag == "DESC")
+          return OrderInHierarchy(std::move(set), *key, descending, coordinate);
       }
       if (key) {
         std::vector<Scalar> values;

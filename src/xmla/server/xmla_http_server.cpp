@@ -190,11 +190,31 @@ void XmlaHttpServer::Start() {
   } else {
     throw std::runtime_error("\"" + options_.address + "\" is not an IPv4 or IPv6 address.");
   }
+  // The certificate options come last: without TLS the list ends before them.
+  MHD_OptionItem tls_options[] = {
+      {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_certificate.c_str())},
+      {MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key.c_str())},
+      {MHD_OPTION_END, 0, nullptr}};
+  const bool tls = !options_.tls_certificate.empty() || !options_.tls_key.empty();
+  if (tls) {
+    if (options_.tls_certificate.empty() || options_.tls_key.empty())
+      throw std::runtime_error("HTTPS needs both a certificate and its private key.");
+    if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+      throw std::runtime_error("This build of libmicrohttpd cannot serve HTTPS.");
+    flags |= MHD_USE_TLS;
+  } else {
+    tls_options[0].option = MHD_OPTION_END;
+  }
+  errno = 0;
   daemon_ = MHD_start_daemon(
       flags, options_.port, nullptr, nullptr, &OnRequest, this, MHD_OPTION_SOCK_ADDR, &storage,
       MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, this, MHD_OPTION_CONNECTION_TIMEOUT,
       static_cast<unsigned>(options_.idle_timeout_seconds), MHD_OPTION_CONNECTION_LIMIT,
-      static_cast<unsigned>(options_.max_connections), MHD_OPTION_END);
+      static_cast<unsigned>(options_.max_connections), MHD_OPTION_ARRAY, tls_options,
+      MHD_OPTION_END);
+  if (!daemon_ && tls && errno == 0)
+    throw std::runtime_error("Unable to serve HTTPS: the certificate or the private key is not "
+                             "valid PEM, or the key does not belong to the certificate.");
   if (!daemon_)
     throw std::runtime_error("Unable to listen on " + options_.address + ":" +
                              std::to_string(options_.port) + ": " + std::strerror(errno) + ".");

@@ -13,8 +13,8 @@ namespace xmla {
 
 // The XMLA service over HTTP at the path /xmla, with libmicrohttpd: a thread per connection
 // (so several clients are served at once), idle connections closed after a while, request
-// bodies above a limit refused, Basic authentication when a user list is given, and one line
-// per request on standard error.
+// bodies above a limit refused, Basic authentication when a user list is given, HTTPS when a
+// certificate is given, and one line per request on standard error.
 class XmlaHttpServer {
  public:
   struct Options {
@@ -29,6 +29,9 @@ class XmlaHttpServer {
     unsigned max_connections = 256;
     // Without users every request is answered; with users only those who sign in.
     std::shared_ptr<const UserList> users;
+    // HTTPS when both are given: the server's certificate (chain) and private key, PEM text.
+    std::string tls_certificate;
+    std::string tls_key;
   };
 
   XmlaHttpServer(XmlaService& service, Options options);
@@ -40,6 +43,8 @@ class XmlaHttpServer {
   void Start();
   void Stop();
   uint16_t Port() const { return port_; }
+  // "https" with a certificate, otherwise "http".
+  const char* Scheme() const { return options_.tls_certificate.empty() ? "http" : "https"; }
   const Options& GetOptions() const { return options_; }
   XmlaService& Service() { return service_; }
 

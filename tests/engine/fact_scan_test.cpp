@@ -1,0 +1,241 @@
+// Scans of the fact columns whatever the order of the facts (long runs of equal keys, none),
+// with filters applied before grouping, and with integer sums that stay exact however a scan
+// is split.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <numeric>
+
+#include "engine/execution/fact_filter.h"
+#include "engine/execution/fact_scan.h"
+#include "engine/model/cube_data.h"
+#include "engine_test_files.h"
+
+using namespace engine;
+
+namespace {
+
+// The cube with its fact rows in another order: row i of the result is row order[i].
+std::shared_ptr<const CubeData> Reordered(const CubeData& cube, const std::vector<size_t>& order) {
+  CubeContent content = cube.Content();
+  FactTable& facts = content.facts;
+  for (size_t d = 0; d < facts.keys.size(); ++d) {
+    std::vector<uint32_t> keys(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+      keys[i] = facts.keys[d][order[i]];
+    facts.keys[d] =
+        KeyColumn::FromKeys(keys, cube.Dimension(static_cast<int>(d)).KeyCount());
+  }
+  for (NumberColumn& column : facts.numbers) {
+    std::vector<uint64_t> nulls;
+    if (column.HasNulls()) {
+      nulls.assign((order.size() + 63) / 64, 0);
+      for (size_t i = 0; i < order.size(); ++i)
+        if (column.IsNull(order[i]))
+          nulls[i >> 6] |= uint64_t{1} << (i & 63);
+    }
+    NumberColumn::Storage storage = std::visit(
+        [&](const auto& values) -> NumberColumn::Storage {
+          using Values = std::decay_t<decltype(values)>;
+          if constexpr (std::is_same_v<Values, std::monostate>) {
+            return values;
+          } else {
+            Values moved(order.size());
+            for (size_t i = 0; i < order.size(); ++i)
+              moved[i] = values[order[i]];
+            return moved;
+          }
+        },
+        column.Data());
+    column = NumberColumn(std::move(storage), column.Scale(), order.size(), std::move(nulls));
+  }
+  return std::make_shared<CubeData>(std::move(content));
+}
+
+std::vector<size_t> OrderBy(const CubeData& cube, const std::vector<int>& dimensions) {
+  std::vector<size_t> order(cube.FactCount());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    for (int d : dimensions)
+      if (cube.KeysOf(d)[a] != cube.KeysOf(d)[b])
+        return cube.KeysOf(d)[a] < cube.KeysOf(d)[b];
+    return false;
+  });
+  return order;
+}
+
+class FactScan : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { cube_ = FirstCube(FoodMartCubePath()); }
+  static void TearDownTestSuite() { cube_.reset(); }
+
+  static MemberRef Find(const std::string& unique_name) {
+    const auto found = cube_->FindMember(unique_name);
+    if (!found)
+      throw std::runtime_error("no member " + unique_name);
+    return *found;
+  }
+  static KeyBitmap Keys(const std::vector<std::string>& members) {
+    std::vector<MemberRef> refs;
+    for (const auto& name : members)
+      refs.push_back(Find(name));
+    return KeysOfAny(*cube_, refs);
+  }
+  static int Dimension(const std::string& member) { return Find(member).dimension; }
+
+  static std::shared_ptr<const CubeData> cube_;
+};
+
+std::shared_ptr<const CubeData> FactScan::cube_;
+
+TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
+  const int store = Dimension("[Store].[USA]");
+  const int product = Dimension("[Product].[Drink]");
+  const int time = Dimension("[Time].[1997]");
+  const int gender = Dimension("[Gender].[F]");
+  const KeyBitmap two_states = Keys({"[Store].[USA].[CA]", "[Store].[USA].[WA]"});
+  const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
+  const KeyBitmap drink = Keys({"[Product].[Drink]"});
+  const LevelRef state = *cube_->FindLevel("[Store].[Store State]");
+  const LevelRef city = *cube_->FindLevel("[Store].[Store City]");
+  const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
+  const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
+  const LevelRef sex = *cube_->FindLevel("[Gender].[Gender]");
+  std::vector<int> all;
+  for (const char* name : {"Unit Sales", "Store Sales", "Store Cost", "Sales Count",
+                           "Customer Count", "Max Unit Sales", "Min Store Sales",
+                           "Average Unit Sales"})
+    all.push_back(cube_->FindMeasure(name));
+
+  struct Case {
+    const char* name;
+    std::vector<LevelRef> group_by;
+    std::vector<std::pair<int, const KeyBitmap*>> filters;
+  };
+  const std::vector<Case> cases = {
+      {"one total", {}, {}},
+      {"states by genders", {state, sex}, {}},
+      {"three levels", {quarter, state, family}, {}},
+      {"families by quarters of two states", {family, quarter}, {{store, &two_states}}},
+      {"cities of two states, grouped and filtered alike", {city}, {{store, &two_states}}},
+      {"one month's drinks by gender", {sex}, {{time, &march}, {product, &drink}}},
+      {"one month's total", {}, {{time, &march}}},
+  };
+  // Long runs of equal keys (sorted), runs of a slicer's passing and failing rows (sorted by
+  // time), and the reverse of the file's order.
+  std::vector<size_t> reversed(cube_->FactCount());
+  std::iota(reversed.rbegin(), reversed.rend(), size_t{0});
+  const std::vector<std::pair<const char*, std::vector<size_t>>> orders = {
+      {"sorted by store and product", OrderBy(*cube_, {store, product})},
+      {"sorted by time", OrderBy(*cube_, {time})},
+      {"sorted by gender", OrderBy(*cube_, {gender})},
+      {"reversed", reversed},
+  };
+
+  auto scan = [&](const CubeData& cube, const Case& c) {
+    ScanRequest request;
+    request.group_by = c.group_by;
+    request.measures = all;
+    request.filters.assign(cube.Dimensions().size(), nullptr);
+    for (const auto& [dimension, keys] : c.filters)
+      request.filters[static_cast<size_t>(dimension)] = keys;
+    return ScanFacts(cube, request);
+  };
+  for (const auto& [order_name, order] : orders) {
+    const auto reordered = Reordered(*cube_, order);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(order_name) + ": " + c.name);
+      const auto expected = scan(*cube_, c);
+      const auto got = scan(*reordered, c);
+      ASSERT_FALSE(expected.empty());
+      ASSERT_EQ(got.size(), expected.size());
+      for (size_t g = 0; g < got.size(); ++g) {
+        EXPECT_EQ(got[g].members, expected[g].members);
+        EXPECT_EQ(got[g].row_count, expected[g].row_count);
+        // Every FoodMart measure is stored as exact integers: equal to the last bit.
+        EXPECT_EQ(got[g].values, expected[g].values);
+      }
+    }
+  }
+}
+
+TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
+  // Families by quarters of two states, against a walk over the rows one by one.
+  const int store = Dimension("[Store].[USA]");
+  const KeyBitmap two_states = Keys({"[Store].[USA].[CA]", "[Store].[USA].[WA]"});
+  const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
+  const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
+  ScanRequest request;
+  request.group_by = {family, quarter};
+  request.filters.assign(cube_->Dimensions().size(), nullptr);
+  request.filters[static_cast<size_t>(store)] = &two_states;
+  request.measures = {cube_->FindMeasure("Unit Sales"), cube_->FindMeasure("Sales Count")};
+  const auto groups = ScanFacts(*cube_, request);
+
+  const HierarchyData& families = cube_->Hierarchy({family.dimension, family.hierarchy});
+  const HierarchyData& quarters = cube_->Hierarchy({quarter.dimension, quarter.hierarchy});
+  const auto family_of = families.Level(family.depth).MemberOfKey();
+  const auto quarter_of = quarters.Level(quarter.depth).MemberOfKey();
+  const NumberColumn& units = cube_->Facts().numbers[static_cast<size_t>(
+      cube_->Measures()[static_cast<size_t>(request.measures[0])].column)];
+  std::map<std::pair<MemberId, MemberId>, std::pair<double, uint64_t>> walked;
+  for (size_t row = 0; row < cube_->FactCount(); ++row) {
+    if (!two_states.Test(cube_->KeysOf(store)[row]))
+      continue;
+    auto& cell = walked[{family_of[cube_->KeysOf(family.dimension)[row]],
+                         quarter_of[cube_->KeysOf(quarter.dimension)[row]]}];
+    cell.first += units.Value(row);
+    ++cell.second;
+  }
+  ASSERT_EQ(groups.size(), walked.size());
+  for (const ScanGroup& group : groups) {
+    const auto& cell = walked.at({group.members[0], group.members[1]});
+    EXPECT_EQ(*group.values[0], cell.first);
+    EXPECT_EQ(*group.values[1], static_cast<double>(cell.second));
+    EXPECT_EQ(group.row_count, cell.second);
+  }
+}
+
+TEST(FactScanSums, StayExactAcrossSplitScansOfLargeIntegers) {
+  // Large 64-bit values among small ones: summed as doubles, the small ones would vanish
+  // and the figure would depend on how the rows were split among the workers.
+  const auto sample = FirstCube(SampleCubePath());
+  const int measure = sample->FindMeasure("Unit Sales");
+  CubeContent content = sample->Content();
+  const size_t rows = content.facts.row_count;
+  ASSERT_GT(rows, 2u * 32768u) << "enough rows for several morsels";
+  std::vector<int64_t> values(rows);
+  for (size_t row = 0; row < rows; ++row)
+    values[row] = row % 3 == 0 ? int64_t{4000000000000000} : 1000 + static_cast<int64_t>(row % 7);
+  const size_t column =
+      static_cast<size_t>(sample->Measures()[static_cast<size_t>(measure)].column);
+  content.facts.numbers[column] = NumberColumn(NumberColumn::Storage(values), 0, rows, {});
+  const CubeData cube(std::move(content));
+
+  const LevelRef state = *cube.FindLevel("[Store].[Store State]");
+  const HierarchyData& states = cube.Hierarchy({state.dimension, state.hierarchy});
+  const auto state_of = states.Level(state.depth).MemberOfKey();
+  __int128 total = 0;
+  std::map<MemberId, __int128> by_state;
+  for (size_t row = 0; row < rows; ++row) {
+    total += values[row];
+    by_state[state_of[cube.KeysOf(state.dimension)[row]]] += values[row];
+  }
+
+  ScanRequest request;
+  request.measures = {measure};
+  const auto one = ScanFacts(cube, request);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(*one[0].values[0], static_cast<double>(total));
+  request.group_by = {state};
+  const auto groups = ScanFacts(cube, request);
+  ASSERT_EQ(groups.size(), by_state.size());
+  for (const ScanGroup& group : groups)
+    EXPECT_EQ(*group.values[0], static_cast<double>(by_state.at(group.members[0])))
+        << states.Member(group.members[0]).name;
+}
+
+}  // namespace

@@ -127,7 +127,7 @@ std::optional<std::vector<std::string>> ListCatalogs(const std::string& host,
   else
     text += "User ID=" + Value(user_name) + ";Password=" + Value(password) +
             ";Persist Security Info=True;";
-  if (!IsBlank(trusted_certificates))
+  if (!base::IsBlank(trusted_certificates))
     text += "Trusted Certificates=" + Value(base::Trim(trusted_certificates)) + ";";
   try {
     return adomd::OpenConnection(text)->ListCatalogs();

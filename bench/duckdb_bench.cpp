@@ -31,11 +31,11 @@
 #include <vector>
 
 #include "adomd/cellset.h"
+#include "base/unique_name.h"
 #include "bench_sample.h"
 #include "engine/engine_caches.h"
 #include "engine/engine_provider.h"
 #include "engine/model/cube_data.h"
-#include "engine/model/mdx_name.h"
 #include "engine/storage/cube_file_cache.h"
 #include "engine/storage/sqlite_database.h"
 
@@ -302,7 +302,7 @@ Answer EngineAnswer(const std::shared_ptr<adomd::Connection>& connection, const 
       const auto members = position->GetMembers();
       for (int m = 0; m < members->Count(); ++m) {
         const auto member = members->Item(m);
-        const auto parts = engine::SplitUniqueName(member->UniqueName());
+        const auto parts = base::SplitUniqueName(member->UniqueName());
         if (!parts)
           throw std::runtime_error("odd unique name " + member->UniqueName());
         if ((*parts)[0] == "Measures") {
@@ -312,7 +312,7 @@ Answer EngineAnswer(const std::shared_ptr<adomd::Connection>& connection, const 
         }
         // The member's path from its hierarchy's top level: its parts beyond those that
         // name the hierarchy in its level's unique name.
-        const auto level = engine::SplitUniqueName(member->LevelName());
+        const auto level = base::SplitUniqueName(member->LevelName());
         if (!level)
           throw std::runtime_error("odd level name " + member->LevelName());
         for (size_t p = level->size() - 1; p < parts->size(); ++p)

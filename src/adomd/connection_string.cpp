@@ -1,28 +1,13 @@
 #include "adomd/connection_string.h"
 
-#include <cctype>
 
 #include "adomd/provider_error.h"
+#include "base/text.h"
 
 namespace adomd {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -40,7 +25,7 @@ ConnectionString ConnectionString::Parse(const std::string& text) {
                           text.substr(i, semicolon == std::string::npos ? std::string::npos
                                                                         : semicolon - i) +
                           "\" is not a key=value pair.");
-    const std::string key = Trimmed(text.substr(i, equals - i));
+    const std::string key = base::Trim(text.substr(i, equals - i));
     if (key.empty()) throw ProviderError("The connection string is not valid: a key is empty.");
     i = equals + 1;
     while (i < n && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -72,7 +57,7 @@ ConnectionString ConnectionString::Parse(const std::string& text) {
       }
     } else {
       const size_t end = text.find(';', i);
-      value = Trimmed(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
+      value = base::Trim(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
       i = end == std::string::npos ? n : end;
     }
     result.pairs_.emplace_back(key, value);
@@ -83,7 +68,7 @@ ConnectionString ConnectionString::Parse(const std::string& text) {
 std::optional<std::string> ConnectionString::Get(const std::string& key) const {
   // As with the platform's providers, a key given twice takes its last value.
   for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it)
-    if (EqualsIgnoringCase(it->first, key)) return it->second;
+    if (base::SameTextIgnoringCase(it->first, key)) return it->second;
   return std::nullopt;
 }
 

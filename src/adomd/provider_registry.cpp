@@ -1,22 +1,16 @@
 #include "adomd/provider_registry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "adomd/provider_error.h"
+#include "base/text.h"
 
 namespace adomd {
 
 namespace {
-
-std::string Lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 struct Registry {
   std::mutex mutex;
@@ -31,7 +25,7 @@ Registry& TheRegistry() {
 }  // namespace
 
 DataSourceKind ClassifyDataSource(const std::string& data_source) {
-  const std::string lowered = Lowered(data_source);
+  const std::string lowered = base::LowerCase(data_source);
   if (lowered.starts_with("http://") || lowered.starts_with("https://"))
     return DataSourceKind::Server;
   if (data_source.find('/') != std::string::npos || lowered.ends_with(".cub"))
@@ -48,16 +42,14 @@ void RegisterProvider(DataSourceKind kind, ProviderFactory factory) {
 }
 
 std::shared_ptr<Connection> OpenConnection(const std::string& connection_string) {
-  const std::string trimmed = connection_string.substr(
-      0, connection_string.find_last_not_of(" \t\r\n") + 1);
-  if (trimmed.find_first_not_of(" \t\r\n") == std::string::npos)
+  if (base::IsBlank(connection_string))
     throw ProviderError("The connection string is empty: no provider and no data source given.");
   const ConnectionString parsed = ConnectionString::Parse(connection_string);
 
   const std::string provider = parsed.GetOr("Provider", "");
   if (provider.empty())
     throw ProviderError("The connection string names no provider.");
-  if (!Lowered(provider).starts_with("msolap"))
+  if (!base::StartsWithIgnoringCase(provider, "msolap"))
     throw ProviderError("The provider \"" + provider +
                         "\" is not available. Use Provider=MSOLAP.3 or Provider=MSOLAP.2.");
 

@@ -2,20 +2,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <cctype>
 
 #include "adomd/provider_error.h"
+#include "base/text.h"
 
 namespace adomd {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 // Shortest text that reads back as the same double ("0.1", not "0.10000000000000001").
 std::string DoubleToText(double value) {
@@ -61,7 +54,7 @@ int64_t Variant::ToInteger() const {
       return static_cast<int64_t>(std::llround(value));
     }
     case Type::Text: {
-      const std::string text = Trimmed(std::get<std::string>(value_));
+      const std::string text = base::Trim(std::get<std::string>(value_));
       int64_t result = 0;
       const char* begin = text.data();
       const char* end = text.data() + text.size();
@@ -85,7 +78,7 @@ double Variant::ToDouble() const {
     case Type::Double:
       return std::get<double>(value_);
     case Type::Text: {
-      const std::string text = Trimmed(std::get<std::string>(value_));
+      const std::string text = base::Trim(std::get<std::string>(value_));
       double result = 0;
       const auto parsed = std::from_chars(text.data(), text.data() + text.size(), result);
       if (parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && !text.empty())
@@ -107,8 +100,7 @@ bool Variant::ToBoolean() const {
     case Type::Double:
       return std::get<double>(value_) != 0.0;
     case Type::Text: {
-      std::string text = Trimmed(std::get<std::string>(value_));
-      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::string text = base::LowerCase(base::Trim(std::get<std::string>(value_)));
       if (text == "true") return true;
       if (text == "false") return false;
       double number = 0;

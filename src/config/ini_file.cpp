@@ -3,14 +3,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 #include <utility>
-#include <filesystem>
 
-#include "config/atomic_file.h"
-#include "config/text_utils.h"
+#include "base/atomic_file.h"
+#include "base/text.h"
 
 TIniFile::TIniFile(std::string file_name) : file_name_(std::move(file_name)) {
   std::error_code error;
@@ -30,12 +30,12 @@ TIniFile::TIniFile(std::string file_name) : file_name_(std::move(file_name)) {
   std::string line;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = Trim(line);
+    const std::string trimmed = base::Trim(line);
     if (trimmed.empty() || trimmed[0] == ';') continue;
     if (trimmed[0] == '[') {
       const size_t close = trimmed.find(']');
       if (close == std::string::npos) continue;
-      const std::string name = Trim(std::string_view(trimmed).substr(1, close - 1));
+      const std::string name = base::Trim(std::string_view(trimmed).substr(1, close - 1));
       current = FindSection(name);
       if (!current) {
         sections_.push_back({name, {}});
@@ -45,12 +45,12 @@ TIniFile::TIniFile(std::string file_name) : file_name_(std::move(file_name)) {
     }
     const size_t equals = line.find('=');
     if (!current || equals == std::string::npos) continue;
-    const std::string key = Trim(std::string_view(line).substr(0, equals));
+    const std::string key = base::Trim(std::string_view(line).substr(0, equals));
     if (key.empty()) continue;
     // The first occurrence of a key counts, as the platform reads such files.
     bool seen = false;
     for (const Entry& entry : current->entries)
-      if (SameTextIgnoringCase(entry.key, key)) seen = true;
+      if (base::SameTextIgnoringCase(entry.key, key)) seen = true;
     if (!seen) current->entries.push_back({key, line.substr(equals + 1)});
   }
 }
@@ -63,7 +63,7 @@ TIniFile TIniFile::Fresh(std::string file_name) {
 
 const TIniFile::Section* TIniFile::FindSection(const std::string& name) const {
   for (const Section& section : sections_)
-    if (SameTextIgnoringCase(section.name, name)) return &section;
+    if (base::SameTextIgnoringCase(section.name, name)) return &section;
   return nullptr;
 }
 
@@ -76,7 +76,7 @@ const TIniFile::Entry* TIniFile::FindEntry(const std::string& section,
   const Section* found = FindSection(section);
   if (!found) return nullptr;
   for (const Entry& entry : found->entries)
-    if (SameTextIgnoringCase(entry.key, key)) return &entry;
+    if (base::SameTextIgnoringCase(entry.key, key)) return &entry;
   return nullptr;
 }
 
@@ -90,7 +90,7 @@ int TIniFile::ReadInteger(const std::string& section, const std::string& key,
                           int fallback) const {
   const Entry* entry = FindEntry(section, key);
   if (!entry) return fallback;
-  const auto value = ParseDecimal(entry->value);
+  const auto value = base::ParseDecimal(entry->value);
   if (!value || *value < INT_MIN || *value > INT_MAX) return fallback;
   return static_cast<int>(*value);
 }
@@ -110,7 +110,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
     found = &sections_.back();
   }
   for (Entry& entry : found->entries)
-    if (SameTextIgnoringCase(entry.key, key)) {
+    if (base::SameTextIgnoringCase(entry.key, key)) {
       entry.value = value;
       return;
     }
@@ -147,12 +147,12 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
 }
 
 void TIniFile::EraseSection(const std::string& section) {
-  std::erase_if(sections_, [&](const Section& s) { return SameTextIgnoringCase(s.name, section); });
+  std::erase_if(sections_, [&](const Section& s) { return base::SameTextIgnoringCase(s.name, section); });
 }
 
 void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
   if (Section* found = FindSection(section))
-    std::erase_if(found->entries, [&](const Entry& e) { return SameTextIgnoringCase(e.key, key); });
+    std::erase_if(found->entries, [&](const Entry& e) { return base::SameTextIgnoringCase(e.key, key); });
 }
 
 void TIniFile::Clear() { sections_.clear(); }
@@ -165,8 +165,8 @@ void TIniFile::UpdateFile() const {
     for (const Entry& entry : section.entries) text += entry.key + "=" + entry.value + "\n";
   }
   try {
-    WriteFileAtomically(file_name_, text);
-  } catch (const TAtomicWriteError& error) {
+    base::WriteFileAtomically(file_name_, text);
+  } catch (const base::AtomicWriteError& error) {
     throw TIniFileError(error.what());
   }
 }

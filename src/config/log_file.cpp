@@ -1,6 +1,6 @@
 #include "config/log_file.h"
 
-#include "config/text_utils.h"
+#include "base/text.h"
 
 std::unique_ptr<TLogFile> gLogFile;
 
@@ -10,7 +10,7 @@ TLogFile::~TLogFile() { Close(); }
 
 bool TLogFile::Open() {
   Close();
-  if (IsBlank(file_name_)) return false;
+  if (base::IsBlank(file_name_)) return false;
   file_ = std::fopen(file_name_.c_str(), "ab");
   return file_ != nullptr;
 }

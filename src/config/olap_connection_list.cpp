@@ -3,8 +3,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "base/text.h"
 #include "config/ini_file.h"
-#include "config/text_utils.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& file_name) {
     // hand-edited count of millions costs nothing.
     std::set<int> numbers;
     for (const std::string& name : ini.ReadSections()) {
-      if (name.size() <= 10 || !SameTextIgnoringCase(name.substr(0, 10), "Connection")) continue;
-      const auto n = ParseDecimal(name.substr(10));
+      if (name.size() <= 10 || !base::SameTextIgnoringCase(name.substr(0, 10), "Connection")) continue;
+      const auto n = base::ParseDecimal(name.substr(10));
       if (n && *n >= 1 && *n <= count && std::to_string(*n) == name.substr(10))
         numbers.insert(static_cast<int>(*n));
     }

@@ -1,7 +1,7 @@
 #include "connection/cube_connection.h"
 
 #include "adomd/provider_registry.h"
-#include "config/text_utils.h"
+#include "base/text.h"
 #include "config/user_interface.h"
 
 TMSOLAPConnection::TMSOLAPConnection()
@@ -119,16 +119,16 @@ std::optional<std::vector<std::string>> ListCatalogs(const std::string& host,
                                                      const std::string& user_name,
                                                      const std::string& password,
                                                      const std::string& trusted_certificates) {
-  const std::string data_source = IsBlank(host) ? std::string(kLocalMachineName) : host;
+  const std::string data_source = base::IsBlank(host) ? std::string(kLocalMachineName) : host;
   std::string text = server_version == svSql2000 ? "Provider=MSOLAP.2;" : "Provider=MSOLAP.3;";
   text += "Data Source=" + Value(data_source) + ";Client Cache Size=25;Auto Synch Period=10000;";
-  if (IsBlank(user_name) && IsBlank(password))
+  if (base::IsBlank(user_name) && base::IsBlank(password))
     text += "Integrated Security=SSPI;Persist Security Info=False;";
   else
     text += "User ID=" + Value(user_name) + ";Password=" + Value(password) +
             ";Persist Security Info=True;";
-  if (!IsBlank(trusted_certificates))
-    text += "Trusted Certificates=" + Value(Trim(trusted_certificates)) + ";";
+  if (!base::IsBlank(trusted_certificates))
+    text += "Trusted Certificates=" + Value(base::Trim(trusted_certificates)) + ";";
   try {
     return adomd::OpenConnection(text)->ListCatalogs();
   } catch (const std::exception&) {

@@ -2,7 +2,7 @@
 
 #include "adomd/catalog.h"
 #include "adomd/provider_registry.h"
-#include "config/text_utils.h"
+#include "base/text.h"
 #include "config/user_interface.h"
 
 const char* const kLocalMachineName = "localhost";
@@ -52,7 +52,7 @@ std::string BuildText(const TCubeConnectionString& c, const std::string& passwor
           provider + "Data Source=" + Quoted(c.Host) + ";Initial Catalog=" + Quoted(c.Catalog) + ";";
       if (!c.TrustedCertificates.empty())
         text += "Trusted Certificates=" + Quoted(c.TrustedCertificates) + ";";
-      if (!IsBlank(c.UserName))
+      if (!base::IsBlank(c.UserName))
         text += "User ID=" + Quoted(c.UserName) + ";Password=" + Quoted(password);
       else
         text += "Integrated Security=SSPI;";
@@ -64,7 +64,7 @@ std::string BuildText(const TCubeConnectionString& c, const std::string& passwor
 }
 
 void AssignTrimmed(std::string& field, const std::string& value) {
-  const std::string trimmed = Trim(value);
+  const std::string trimmed = base::Trim(value);
   if (trimmed != field) field = trimmed;
 }
 
@@ -93,9 +93,9 @@ std::string TCubeConnectionString::Describe() const {
     case ctLocalCube:
       return "Local Cube File: " + LocalCubeFile;
     case ctAnalysisServer:
-      return "Analysis Server: " + (IsBlank(Host) ? std::string(kLocalMachineName) : Host);
+      return "Analysis Server: " + (base::IsBlank(Host) ? std::string(kLocalMachineName) : Host);
     case ctHttpHost:
-      return "Http Host: " + (IsBlank(Host) ? LocalHttpAddress() : Host);
+      return "Http Host: " + (base::IsBlank(Host) ? LocalHttpAddress() : Host);
     default:
       return "Unknown connection information";
   }

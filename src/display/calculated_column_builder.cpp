@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/text.h"
 #include "config/log_file.h"
 #include "display/display_grid.h"
 
@@ -14,8 +15,7 @@ namespace {
 constexpr int kColumnPadding = 10;
 
 bool IsFloatingPointFault(std::string message) {
-  std::transform(message.begin(), message.end(), message.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  message = base::LowerCase(message);
   std::replace(message.begin(), message.end(), '-', ' ');
   return message.find("invalid floating point operation") != std::string::npos;
 }

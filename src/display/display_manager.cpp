@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/text.h"
 #include "config/ravenel_config.h"
-#include "config/text_utils.h"
 #include "config/user_interface.h"
 #include "display/tellux_view_manager.h"
 #include "metadata/dimension_model.h"
@@ -246,6 +246,36 @@ bool TDisplayManager::AddSetToAxis(const std::string& set, int axis, bool as_use
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
   return result;
+}
+
+namespace {
+
+// The set expression a payload places; empty for a kind that places nothing.
+std::string AxisSetOf(const TDimensionObject& payload) {
+  switch (payload.Kind) {
+    case okDimension:
+      return payload.UniqueName + ".Levels(0).members";
+    case okLevel:
+      return "AddCalculatedMembers(" + payload.UniqueName + ".members)";
+    case okExpression:
+      return payload.UniqueName;
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+bool TDisplayManager::PlaceOnAxis(TDimensionObject* payload, int axis,
+                                  const std::function<bool()>& confirm_volume) {
+  if (!payload) return false;
+  if ((payload->EstimatedCount > kLargeLevel || IsLargeSecondLevel(*payload)) &&
+      !(confirm_volume && confirm_volume()))
+    return false;
+  const std::string set = AxisSetOf(*payload);
+  if (set.empty()) return false;
+  payload->Active = true;
+  return AddSetToAxis(set, axis, true);
 }
 
 bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, int axis) {
@@ -541,38 +571,12 @@ std::string TDisplayManager::CubeCaption() const {
 
 std::shared_ptr<adomd::Dimension> TDisplayManager::FindDimensionByName(
     const std::string& name) const {
-  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
-  if (!cube) return nullptr;
-  const std::string wanted = Trim(name);
-  const std::shared_ptr<adomd::Dimensions> dimensions = cube->GetDimensions();
-  for (int i = 0; i < dimensions->Count(); ++i)
-    if (dimensions->Item(i)->Name() == wanted) return dimensions->Item(i);
-  return nullptr;
+  return ::FindDimensionByName(CurrentCubeDef(), base::Trim(name));
 }
 
 std::shared_ptr<adomd::Dimension> TDisplayManager::FindDimensionByUniqueName(
     const std::string& name) const {
-  const std::shared_ptr<adomd::CubeDef> cube = CurrentCubeDef();
-  if (!cube) return nullptr;
-  const std::string wanted = Trim(name);
-  const std::shared_ptr<adomd::Dimensions> dimensions = cube->GetDimensions();
-  for (int i = 0; i < dimensions->Count(); ++i)
-    if (dimensions->Item(i)->UniqueName() == wanted) return dimensions->Item(i);
-  return nullptr;
-}
-
-std::string TDisplayManager::DimensionNameOf(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  const size_t close = unique_name.find(']', open == std::string::npos ? 0 : open);
-  if (open == std::string::npos || close == std::string::npos) return {};
-  return unique_name.substr(open + 1, close - open - 1);
-}
-
-std::string TDisplayManager::DimensionKeyOf(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  const size_t close = unique_name.find(']', open == std::string::npos ? 0 : open);
-  if (open == std::string::npos || close == std::string::npos) return {};
-  return unique_name.substr(open, close - open + 1);
+  return FindDimension(CurrentCubeDef(), base::Trim(name));
 }
 
 std::string TDisplayManager::HierarchyOf(const std::string& dimension_key,
@@ -591,7 +595,7 @@ std::string TDisplayManager::HierarchyKeyOf(const std::string& unique_name) cons
 
 int TDisplayManager::HierarchyCardinality(const std::string& hierarchy_unique_name) const {
   const std::shared_ptr<adomd::Dimension> dimension =
-      FindDimensionByUniqueName(DimensionKeyOf(hierarchy_unique_name));
+      FindDimensionByUniqueName(DimensionPartOf(hierarchy_unique_name));
   if (!dimension) return 0;
   const std::shared_ptr<adomd::Hierarchies> hierarchies = dimension->GetHierarchies();
   for (int i = 0; i < hierarchies->Count(); ++i)
@@ -602,7 +606,7 @@ int TDisplayManager::HierarchyCardinality(const std::string& hierarchy_unique_na
 
 bool TDisplayManager::IsLargeSecondLevel(const TDimensionObject& payload) {
   if (!payload.Dimension) return false;
-  const std::string hierarchy = HierarchyOf(DimensionKeyOf(payload.UniqueName), payload.UniqueName);
+  const std::string hierarchy = HierarchyOf(DimensionPartOf(payload.UniqueName), payload.UniqueName);
   const std::shared_ptr<adomd::Hierarchies> hierarchies = payload.Dimension->GetHierarchies();
   for (int i = 0; i < hierarchies->Count(); ++i) {
     if (hierarchies->Item(i)->UniqueName() != hierarchy) continue;
@@ -614,7 +618,7 @@ bool TDisplayManager::IsLargeSecondLevel(const TDimensionObject& payload) {
 
 int TDisplayManager::AxisOfHierarchy(const std::string& unique_name, int& axis) {
   if (!result_cellset_ || result_cellset_->State() != adomd::Cellset::kStateOpen) return -1;
-  const std::string wanted = HierarchyOf(DimensionKeyOf(unique_name), unique_name);
+  const std::string wanted = HierarchyOf(DimensionPartOf(unique_name), unique_name);
   const std::shared_ptr<adomd::Axes> axes = result_cellset_->GetAxes();
   for (int a = 0; a < std::min(axes->Count(), 2); ++a) {
     const std::shared_ptr<adomd::Axis> result_axis = axes->Item(a);
@@ -623,7 +627,7 @@ int TDisplayManager::AxisOfHierarchy(const std::string& unique_name, int& axis) 
         result_axis->GetPositions()->Item(0)->GetMembers();
     for (int m = 0; m < members->Count(); ++m) {
       const std::string member = members->Item(m)->UniqueName();
-      if (HierarchyOf(DimensionKeyOf(member), member) == wanted) {
+      if (HierarchyOf(DimensionPartOf(member), member) == wanted) {
         axis = a;
         return m;
       }
@@ -702,7 +706,7 @@ std::string TDisplayManager::CellIdentity(int col, int row) const {
 
 bool TDisplayManager::IsHierarchyLabel(const std::string& identity) {
   return !identity.empty() && identity != "d" &&
-         HierarchyOf(DimensionKeyOf(identity), identity) == identity;
+         HierarchyOf(DimensionPartOf(identity), identity) == identity;
 }
 
 bool TDisplayManager::IsDrillThroughEnabled() const {

@@ -92,6 +92,12 @@ class TDisplayManager : public TMDXBuilderHost,
   bool AddMeasure(const std::string& unique_name, int axis, bool as_user_action);
   // Axis 1 rows or 2 columns; the position is not used.
   bool AddSetToAxis(const std::string& set, int axis, bool as_user_action, int position = -1);
+  // Places a payload of the navigator or the grid on rows (1) or columns (2) as one user
+  // action. A level estimated at more than 500 members, or a hierarchy whose second and last
+  // level has that many, is placed only when confirm_volume answers yes. False when nothing
+  // was placed.
+  bool PlaceOnAxis(TDimensionObject* payload, int axis,
+                   const std::function<bool()>& confirm_volume);
   // Appends the members to the axis; no undo, no run.
   bool SetAxisMembers(const std::vector<std::string>& members, int axis);
   bool AddFilterMember(const std::string& unique_name, bool as_user_action);
@@ -138,9 +144,6 @@ class TDisplayManager : public TMDXBuilderHost,
   std::string CubeCaption() const;
   std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::string& name) const;
   std::shared_ptr<adomd::Dimension> FindDimensionByUniqueName(const std::string& name) const;
-  // "Store" and "[Store]" of "[Store].[USA]"; empty without a "]".
-  static std::string DimensionNameOf(const std::string& unique_name);
-  static std::string DimensionKeyOf(const std::string& unique_name);
   std::string HierarchyOf(const std::string& dimension_key,
                           const std::string& unique_name) override;
   std::string HierarchyCaptionOf(const std::string& dimension_key,

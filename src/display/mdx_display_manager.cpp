@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/ravenel_config.h"
+#include "metadata/hierarchy_naming.h"
 
 namespace {
 

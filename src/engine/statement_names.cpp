@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "adomd/provider_error.h"
-#include "engine/mdx/same_name.h"
-#include "engine/model/mdx_name.h"
+#include "base/text.h"
+#include "base/unique_name.h"
 
 namespace engine {
 
@@ -22,14 +22,14 @@ std::shared_ptr<const CubeData> CubeNamedInStatement(const CubeFile& file, std::
     if (cube->Name() == name)
       return cube;
   for (const auto& cube : file.cubes)
-    if (mdx::SameName(cube->Name(), name) || mdx::SameName(Caption(cube->Name()), name))
+    if (base::SameTextIgnoringCase(cube->Name(), name) || base::SameTextIgnoringCase(Caption(cube->Name()), name))
       return cube;
-  throw adomd::ProviderError("The cube " + QuoteName(name) + " was not found in the catalog " +
+  throw adomd::ProviderError("The cube " + base::QuoteName(name) + " was not found in the catalog " +
                              file.catalog + ".");
 }
 
 bool IsMeasureName(const mdx::Identifier& name) {
-  return !name.parts.empty() && mdx::SameName(name.parts.front().name, "Measures");
+  return !name.parts.empty() && base::SameTextIgnoringCase(name.parts.front().name, "Measures");
 }
 
 MemberRef StatementNames::Member(const mdx::Identifier& name) const {
@@ -37,7 +37,7 @@ MemberRef StatementNames::Member(const mdx::Identifier& name) const {
   const auto* member = std::get_if<QueryMember>(&value);
   if (!member || member->hierarchy == QueryHierarchies::kMeasures || member->IsCalculated())
     throw adomd::ProviderError(name.UniqueName() + " is not a member of a dimension of the cube " +
-                               QuoteName(Cube().Name()) + ".");
+                               base::QuoteName(Cube().Name()) + ".");
   const HierarchyRef ref = scope_.Hierarchies().Ref(member->hierarchy);
   return {ref.dimension, ref.hierarchy, member->id};
 }
@@ -51,7 +51,7 @@ LevelRef StatementNames::Level(const mdx::Identifier& name) const {
   const auto* level = value ? std::get_if<LevelValue>(&*value) : nullptr;
   if (!level || level->hierarchy == QueryHierarchies::kMeasures)
     throw adomd::ProviderError("The level " + name.UniqueName() + " was not found in the cube " +
-                               QuoteName(Cube().Name()) + ".");
+                               base::QuoteName(Cube().Name()) + ".");
   const HierarchyRef ref = scope_.Hierarchies().Ref(level->hierarchy);
   return {ref.dimension, ref.hierarchy, level->depth};
 }
@@ -61,7 +61,7 @@ int StatementNames::StoredMeasure(const mdx::Identifier& name) const {
   const auto* member = std::get_if<QueryMember>(&value);
   if (!member || member->hierarchy != QueryHierarchies::kMeasures)
     throw adomd::ProviderError(name.UniqueName() + " is not a measure of the cube " +
-                               QuoteName(Cube().Name()) + ".");
+                               base::QuoteName(Cube().Name()) + ".");
   if (member->IsCalculated())
     throw adomd::ProviderError(
         "The measure " + name.UniqueName() +

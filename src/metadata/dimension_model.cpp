@@ -4,19 +4,9 @@
 #include <utility>
 
 #include "metadata/hierarchy_naming.h"
+#include "metadata/schema_queries.h"
 
 namespace {
-
-std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::shared_ptr<adomd::CubeDef>& cube,
-                                                      const std::string& name) {
-  if (!cube)
-    return nullptr;
-  const auto dimensions = cube->GetDimensions();
-  for (int i = 0; i < dimensions->Count(); ++i)
-    if (dimensions->Item(i)->Name() == name)
-      return dimensions->Item(i);
-  return nullptr;
-}
 
 // A new model of the dimension of that Name, with the dimension; none when not found.
 std::pair<std::unique_ptr<TDimension>, std::shared_ptr<adomd::Dimension>> NewModel(

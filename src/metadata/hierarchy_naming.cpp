@@ -1,5 +1,6 @@
 #include "metadata/hierarchy_naming.h"
 
+#include "base/unique_name.h"
 #include "metadata/schema_queries.h"
 
 namespace {
@@ -45,33 +46,16 @@ std::shared_ptr<adomd::Hierarchy> HierarchyOfMember(const std::shared_ptr<adomd:
 }  // namespace
 
 std::string DimensionPartOf(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  if (open == std::string::npos)
-    return {};
-  const size_t close = unique_name.find(']', open);
-  if (close == std::string::npos)
-    return {};
-  return unique_name.substr(open, close - open + 1);
+  return base::LeadingParts(unique_name, 1);
 }
 
-std::string DimensionNameOf(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  const size_t close = unique_name.find(']');
-  if (open == std::string::npos || close == std::string::npos || close < open)
-    return {};
-  return unique_name.substr(open + 1, close - open - 1);
-}
+std::string DimensionNameOf(const std::string& unique_name) { return base::FirstName(unique_name); }
 
 std::optional<std::string> HierarchyKeyOf(const std::string& unique_name) {
-  const size_t open = unique_name.find('[');
-  const size_t first_close = unique_name.find(']');
-  if (open == std::string::npos || first_close == std::string::npos)
+  std::string key = base::LeadingParts(unique_name, 2);
+  if (key.empty())
     return std::nullopt;
-  const size_t second_close = unique_name.find(']', first_close + 1);
-  const size_t end = second_close == std::string::npos ? first_close : second_close;
-  if (end < open)
-    return std::nullopt;
-  return unique_name.substr(open, end - open + 1);
+  return key;
 }
 
 std::string HierarchyOf(const std::shared_ptr<adomd::CubeDef>& cube,

@@ -8,14 +8,14 @@
 
 #include "adomd/object_model.h"
 
-// From the first "[" through the first "]" after it: [Time] for [Time].[1997].[Q1]; empty
-// without a "]".
+// The dimension's part of a unique name as written: [Time] for [Time].[1997].[Q1]; empty
+// when it has no closed bracketed part.
 std::string DimensionPartOf(const std::string& unique_name);
-// The text strictly between the first "[" and the first "]".
+// The dimension's name, without brackets and with "]]" read as "]".
 std::string DimensionNameOf(const std::string& unique_name);
 
-// From the first "[" to the second "]" inclusive, or to the first "]" when there is no
-// second: [Time].[Fiscal].[1997] gives [Time].[Fiscal]. Nothing without both brackets.
+// The first two parts as written, or the first alone when there is no second:
+// [Time].[Fiscal].[1997] gives [Time].[Fiscal]. Nothing without a closed bracketed part.
 std::optional<std::string> HierarchyKeyOf(const std::string& unique_name);
 
 // The hierarchy's unique name: the dimension's only hierarchy, the one the member's

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "config/text_utils.h"
+#include "base/text.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ std::optional<adomd::Property> FindProperty(const std::shared_ptr<adomd::Propert
 
 // The text with the first "[Measures]." removed, letter case ignored.
 std::string WithoutMeasuresPrefix(const std::string& unique_name) {
-  const std::string lower = LowerCase(unique_name);
-  const size_t at = lower.find(LowerCase(kMeasuresPrefix));
+  const size_t at = base::FindIgnoringCase(unique_name, kMeasuresPrefix);
   if (at == std::string::npos)
     return unique_name;
   return unique_name.substr(0, at) + unique_name.substr(at + kMeasuresPrefix.size());
@@ -43,9 +42,8 @@ std::string WithoutMeasuresPrefix(const std::string& unique_name) {
 
 // Every occurrence removed, letter case ignored.
 std::string RemoveAllIgnoringCase(std::string text, std::string_view what) {
-  const std::string needle = LowerCase(what);
-  for (size_t at = LowerCase(text).find(needle); at != std::string::npos;
-       at = LowerCase(text).find(needle, at))
+  for (size_t at = base::FindIgnoringCase(text, what); at != std::string::npos;
+       at = base::FindIgnoringCase(text, what, at))
     text.erase(at, what.size());
   return text;
 }
@@ -90,7 +88,7 @@ std::optional<long long> IntegerProperty(const std::shared_ptr<adomd::Properties
       return std::nullopt;
     if (property->Value().IsNumber())
       return property->Value().ToInteger();
-    return ParseDecimal(property->Value().ToText());
+    return base::ParseDecimal(property->Value().ToText());
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -195,6 +193,17 @@ std::shared_ptr<adomd::Dimension> FindDimension(const std::shared_ptr<adomd::Cub
   return FindByUniqueName(cube->GetDimensions(), unique_name);
 }
 
+std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::shared_ptr<adomd::CubeDef>& cube,
+                                                      const std::string& name) {
+  if (!cube)
+    return nullptr;
+  const auto dimensions = cube->GetDimensions();
+  for (int i = 0; i < dimensions->Count(); ++i)
+    if (dimensions->Item(i)->Name() == name)
+      return dimensions->Item(i);
+  return nullptr;
+}
+
 std::string CubeLastDataUpdate(const std::shared_ptr<adomd::CubeDef>& cube) {
   if (!cube)
     return {};
@@ -219,7 +228,7 @@ std::shared_ptr<adomd::Hierarchy> DefaultHierarchy(
   if (!dimension)
     return nullptr;
   const std::string name = PropertyValue(dimension->GetProperties(), "DEFAULT_HIERARCHY");
-  if (IsBlank(name))
+  if (base::IsBlank(name))
     return nullptr;
   return FindByUniqueName(dimension->GetHierarchies(), name);
 }
@@ -299,7 +308,7 @@ std::optional<long long> LevelType(const std::shared_ptr<adomd::Level>& level) {
     return std::nullopt;
   if (property->Value().IsNumber())
     return property->Value().ToInteger();
-  return ParseDecimal(property->Value().ToText());
+  return base::ParseDecimal(property->Value().ToText());
 }
 
 }  // namespace
@@ -322,7 +331,7 @@ std::string MemberExpression(const std::shared_ptr<adomd::Member>& member) {
 }
 
 bool IsCalculatedMember(const std::shared_ptr<adomd::Member>& member) {
-  return !IsBlank(MemberExpression(member));
+  return !base::IsBlank(MemberExpression(member));
 }
 
 bool IsMeasureName(const std::string& text) {
@@ -364,7 +373,7 @@ bool IsValidObjectName(const std::string& text) {
   const auto characters = std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   });
-  if (IsBlank(text) || characters > 50)
+  if (base::IsBlank(text) || characters > 50)
     return false;
   const char first = text.front();
   if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z')))

@@ -33,6 +33,9 @@ std::optional<TNameList> ListCalculatedMeasureDefinitions(
 
 std::shared_ptr<adomd::Dimension> FindDimension(const std::shared_ptr<adomd::CubeDef>& cube,
                                                 const std::string& unique_name);
+// The dimension of that Name (not its unique name).
+std::shared_ptr<adomd::Dimension> FindDimensionByName(const std::shared_ptr<adomd::CubeDef>& cube,
+                                                      const std::string& name);
 // LAST_DATA_UPDATE of the cube.
 std::string CubeLastDataUpdate(const std::shared_ptr<adomd::CubeDef>& cube);
 // IS_DRILLTHROUGH_ENABLED; false when missing or unreadable.

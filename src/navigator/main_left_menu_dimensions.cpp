@@ -6,11 +6,12 @@
 
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
+#include "dialogs/high_volume_warning.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "forms/ui_dialog.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
-#include "navigator/add_to_axis.h"
 
 namespace {
 
@@ -190,12 +191,12 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
   if (item) {
     if (TDimensionObject* object = TDimensionPanel::ObjectOf(item)) {
       TBusyCursor busy;
-      Action([&] { AddToAxis(object, axis); });
+      Action([&] { gDisplayManager->PlaceOnAxis(object, axis, ConfirmHighVolume); });
     }
     return;
   }
   if (!gDisplayManager->GetDimensionWithSelection(
-          TDisplayManager::DimensionNameOf(panel->DimensionName)))
+          DimensionNameOf(panel->DimensionName)))
     return;
   const auto dimension = gDisplayManager->FindDimensionByUniqueName(panel->DimensionName);
   if (!dimension)
@@ -205,7 +206,7 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
     return;
   ReplaceHeaderObject(HeaderObject(dimension, hgDrag));
   TBusyCursor busy;
-  Action([&] { AddToAxis(header_object_.get(), axis); });
+  Action([&] { gDisplayManager->PlaceOnAxis(header_object_.get(), axis, ConfirmHighVolume); });
 }
 
 void TfrmMainLeftMenuWithFilter::DoubleClickAdd(TDimensionObject* object) {
@@ -216,7 +217,7 @@ void TfrmMainLeftMenuWithFilter::DoubleClickAdd(TDimensionObject* object) {
   {
     TBusyCursor cursor;
     object->Active = true;
-    Action([&] { AddToAxis(object, 1); });
+    Action([&] { gDisplayManager->PlaceOnAxis(object, 1, ConfirmHighVolume); });
     ClearDragObject();
     StartQuietPeriod();
   }

@@ -6,6 +6,7 @@
 #include "config/user_interface.h"
 #include "display/display_manager.h"
 #include "display/windows/grid_display_form.h"
+#include "metadata/hierarchy_naming.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ bool TfrmMainLeftMenuWithFilter::PassesGridRule() {
   TDimensionObject* payload = gDisplayManager ? gDisplayManager->DragObject : nullptr;
   if (!payload || payload->Kind != okGridHeader || !payload->Active)
     return false;
-  if (TDisplayManager::DimensionNameOf(payload->UniqueName) == "Measures") {
+  if (DimensionNameOf(payload->UniqueName) == "Measures") {
     if (layout_in_progress_)
       return false;
     layout_in_progress_ = true;

@@ -7,6 +7,7 @@
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "forms/ui_dialog.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
 
 namespace {
@@ -54,7 +55,7 @@ int TfrmMainLeftMenuWithFilter::FilterLineAt(const QPoint& viewport_point) const
 bool TfrmMainLeftMenuWithFilter::PrepareFilterDialog(TfrmSelectMembersForDisplayV3& dialog,
                                                      const std::string& hierarchy) {
   const auto dimension =
-      gDisplayManager->FindDimensionByName(TDisplayManager::DimensionNameOf(hierarchy));
+      gDisplayManager->FindDimensionByName(DimensionNameOf(hierarchy));
   dialog.SetHierarchy(FindHierarchy(dimension, hierarchy));
   if (dialog.Hierarchy())
     dialog.SetInitialSelection(
@@ -79,7 +80,7 @@ void TfrmMainLeftMenuWithFilter::FilterFlow() {
   if (payload) {
     const std::string name = payload->UniqueName;
     const std::string hierarchy =
-        gDisplayManager->HierarchyOf("[" + TDisplayManager::DimensionNameOf(name) + "]", name);
+        gDisplayManager->HierarchyOf("[" + DimensionNameOf(name) + "]", name);
     if (gDisplayManager->HierarchyCardinality(hierarchy) < kLargeHierarchy ||
         ConfirmLargeHierarchy(Theme())) {
       {
@@ -109,7 +110,7 @@ void TfrmMainLeftMenuWithFilter::ApplyFilterSelection(const std::string& hierarc
   const std::vector<std::string> entries = gDisplayManager->FilterEntries();
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
     try {
-      if (gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(*entry), *entry) ==
+      if (gDisplayManager->HierarchyOf(DimensionPartOf(*entry), *entry) ==
           hierarchy)
         gDisplayManager->RemoveFilter(*entry, false);
     } catch (const std::exception&) {
@@ -146,7 +147,7 @@ void TfrmMainLeftMenuWithFilter::ipFiltersDblClick(const QPoint& viewport_point)
   }
   const std::string name = filter_lines_[static_cast<size_t>(line)].Object.UniqueName;
   const std::string hierarchy =
-      gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(name), name);
+      gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   if (gDisplayManager->HierarchyCardinality(hierarchy) >= kLargeHierarchy &&
       !ConfirmLargeHierarchy(Theme()))
     return;
@@ -171,7 +172,7 @@ void TfrmMainLeftMenuWithFilter::pmiRemoveFiilterClick() {
   TBusyCursor busy;
   const std::string name = filter_lines_[static_cast<size_t>(line)].Object.UniqueName;
   const std::string hierarchy =
-      gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(name), name);
+      gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   Action([&] {
     gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, true);
   });

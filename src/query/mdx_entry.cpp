@@ -1,12 +1,13 @@
 #include "query/mdx_entry.h"
 
+#include "base/unique_name.h"
+
 #include <algorithm>
 
 std::string PrefixOf(const std::string& entry) {
-  const size_t close = entry.find(']');
-  if (close == std::string::npos)
-    return entry;
-  return entry.substr(0, close + 1);
+  const size_t open = entry.find('[');
+  const size_t end = open == std::string::npos ? open : base::BracketedNameEnd(entry, open);
+  return end == std::string::npos ? entry : entry.substr(0, end);
 }
 
 std::string MeasureEntry(const std::string& member_name) {

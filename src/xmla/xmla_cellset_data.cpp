@@ -1,6 +1,7 @@
 #include "xmla/xmla_cellset_data.h"
 
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
 
 namespace xmla {
 
@@ -14,7 +15,7 @@ std::shared_ptr<adomd::Axis> MakeAxis(const XmlaCubeContext& context, const MdAx
     members.reserve(tuple.size());
     for (const MdMember& m : tuple) {
       XmlaMember::Record record;
-      record.name = LastNameOf(m.unique_name);
+      record.name = base::LastName(m.unique_name);
       record.unique_name = m.unique_name;
       record.caption = m.caption;
       record.level_depth = m.level_number;

@@ -5,27 +5,11 @@
 
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
+#include "base/text.h"
 
 namespace xmla {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos)
-    return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
-  if (text.size() < prefix.size())
-    return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-      return false;
-  return true;
-}
 
 bool IsHostNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
@@ -34,8 +18,8 @@ bool IsHostNameChar(char c) {
 }  // namespace
 
 std::string XmlaEndpointUrl(const std::string& data_source) {
-  const std::string text = Trimmed(data_source);
-  if (StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://"))
+  const std::string text = base::Trim(data_source);
+  if (base::StartsWithIgnoringCase(text, "http://") || base::StartsWithIgnoringCase(text, "https://"))
     return text;
 
   const auto invalid = [&]() {

@@ -57,37 +57,6 @@ std::shared_ptr<adomd::Properties> RowProperties(const TabularRowset& rowset, si
   return properties;
 }
 
-std::string LastNameOf(const std::string& unique_name) {
-  // Read the bracketed parts from the left: only then does "]]" read unambiguously.
-  std::string last;
-  bool bracketed = false;
-  size_t i = 0;
-  while (i < unique_name.size()) {
-    if (unique_name[i] != '[') {
-      ++i;
-      continue;
-    }
-    bracketed = true;
-    last.clear();
-    for (++i; i < unique_name.size(); ++i) {
-      if (unique_name[i] == ']') {
-        if (i + 1 < unique_name.size() && unique_name[i + 1] == ']') {
-          last += ']';
-          ++i;
-          continue;
-        }
-        ++i;
-        break;
-      }
-      last += unique_name[i];
-    }
-  }
-  if (bracketed)
-    return last;
-  const size_t dot = unique_name.rfind('.');
-  return dot == std::string::npos ? unique_name : unique_name.substr(dot + 1);
-}
-
 XmlaMember::XmlaMember(XmlaCubeContext context, Record record,
                        std::shared_ptr<adomd::Properties> properties)
     : context_(std::move(context)),

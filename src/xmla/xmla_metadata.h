@@ -24,9 +24,6 @@ struct XmlaCubeContext {
 // The properties of one rowset row: every column with a value.
 std::shared_ptr<adomd::Properties> RowProperties(const TabularRowset& rowset, size_t row);
 
-// The last name of a unique name: "[Store].[USA].[CA]" -> "CA" ("]]" stands for "]").
-std::string LastNameOf(const std::string& unique_name);
-
 // A member: from a MEMBERS or MEASURES row, or from an axis of a cell set (which carries no
 // properties: those are discovered when asked for).
 class XmlaMember final : public adomd::Member {

@@ -5,19 +5,12 @@
 #include <limits>
 
 #include "adomd/provider_error.h"
+#include "base/text.h"
 #include "xmla/xml_tools.h"
 
 namespace xmla {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos)
-    return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 bool IsIntegerType(std::string_view t) {
   return t == "int" || t == "long" || t == "short" || t == "byte" || t == "integer" ||
@@ -74,7 +67,7 @@ std::string XsdText(const adomd::Variant& value) {
 adomd::Variant ReadXsdValue(std::string_view type, const std::string& text) {
   const std::string_view local = WithoutPrefix(type);
   if (IsIntegerType(local)) {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = base::Trim(text);
     const char* begin = trimmed.data();
     const char* end = begin + trimmed.size();
     if (begin != end && *begin == '+')
@@ -91,7 +84,7 @@ adomd::Variant ReadXsdValue(std::string_view type, const std::string& text) {
     Unreadable(local, text);
   }
   if (IsFloatingType(local)) {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = base::Trim(text);
     if (trimmed == "INF" || trimmed == "+INF")
       return std::numeric_limits<double>::infinity();
     if (trimmed == "-INF")
@@ -109,7 +102,7 @@ adomd::Variant ReadXsdValue(std::string_view type, const std::string& text) {
     Unreadable(local, text);
   }
   if (local == "boolean") {
-    const std::string trimmed = Trimmed(text);
+    const std::string trimmed = base::Trim(text);
     if (trimmed == "true" || trimmed == "1")
       return true;
     if (trimmed == "false" || trimmed == "0")

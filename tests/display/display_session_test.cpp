@@ -12,6 +12,7 @@
 #include "config/ini_file.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "metadata/hierarchy_naming.h"
 #include "query/calculated_measure.h"
 #include "sample_cube_connection.h"
 #include "support/program_folder.h"
@@ -44,6 +45,44 @@ class DisplaySession : public ::testing::Test {
   TDisplayGrid grid_;
   int queries_ = 0;
 };
+
+TEST_F(DisplaySession, PlacingMoreThan500MembersAsksFirst) {
+  struct Case {
+    const char* level;
+    int estimated_count;
+    bool asks;
+    bool answer;
+  } cases[] = {
+      {"[Store].[Store Name]", 64, false, false},
+      {"[Customers].[Name]", 12000, true, false},
+      {"[Customers].[Name]", 12000, true, true},
+  };
+  Display().OpenCube(OpenSampleCube(), &grid_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Display().EmptyView();
+    const bool could_undo = Display().CanUndo();
+    TDimensionObject payload;
+    payload.Kind = okLevel;
+    payload.UniqueName = c.level;
+    payload.EstimatedCount = c.estimated_count;
+    int asked = 0;
+    const bool placed = Display().PlaceOnAxis(&payload, 1, [&] {
+      ++asked;
+      return c.answer;
+    });
+    EXPECT_EQ(asked, c.asks ? 1 : 0);
+    EXPECT_EQ(placed, !c.asks || c.answer);
+    EXPECT_EQ(payload.Active, placed);
+    if (!placed)
+      EXPECT_EQ(Display().CanUndo(), could_undo) << "declined: nothing is placed";
+  }
+  TDimensionObject header_cell;
+  header_cell.Kind = okGridHeader;
+  header_cell.UniqueName = "[Store].[USA]";
+  EXPECT_FALSE(Display().PlaceOnAxis(&header_cell, 1, nullptr)) << "a grid cell places no set";
+  EXPECT_FALSE(Display().PlaceOnAxis(nullptr, 1, nullptr));
+}
 
 TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   Display().RefreshDisplay();
@@ -325,9 +364,9 @@ TEST_F(DisplaySession, QuestionsAboutTheCubeAndTheQuery) {
   EXPECT_EQ(Display().FindDimensionByName(" Store ")->UniqueName(), "[Store]");
   EXPECT_EQ(Display().FindDimensionByUniqueName("[Time]")->Name(), "Time");
   EXPECT_EQ(Display().FindDimensionByName("store"), nullptr);
-  EXPECT_EQ(TDisplayManager::DimensionNameOf("[Store].[USA]"), "Store");
-  EXPECT_EQ(TDisplayManager::DimensionKeyOf("[Store].[USA]"), "[Store]");
-  EXPECT_EQ(TDisplayManager::DimensionKeyOf("Store"), "");
+  EXPECT_EQ(DimensionNameOf("[Store].[USA]"), "Store");
+  EXPECT_EQ(DimensionPartOf("[Store].[USA]"), "[Store]");
+  EXPECT_EQ(DimensionPartOf("Store"), "");
   EXPECT_TRUE(Display().IsHierarchyLabel(Display().CellIdentity(0, 1)));
   EXPECT_FALSE(Display().IsHierarchyLabel(Display().CellIdentity(0, 2)));
   EXPECT_TRUE(TDisplayManager::IsDataCell(Display().CellIdentity(1, 2)));

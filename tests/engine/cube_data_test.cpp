@@ -5,10 +5,10 @@
 #include <cmath>
 #include <map>
 
-#include "engine/model/cube_data.h"
+#include "base/unique_name.h"
 #include "engine/execution/fact_filter.h"
 #include "engine/execution/fact_scan.h"
-#include "engine/model/mdx_name.h"
+#include "engine/model/cube_data.h"
 #include "engine_test_files.h"
 
 using namespace engine;
@@ -44,11 +44,11 @@ class FoodMartCube : public ::testing::Test {
 std::shared_ptr<const CubeData> FoodMartCube::cube_;
 
 TEST(MdxName, QuotesAndSplitsNamesWithBrackets) {
-  EXPECT_EQ(QuoteName("Odd]Name"), "[Odd]]Name]");
-  EXPECT_EQ(SplitUniqueName("[Store].[USA].[Odd]]Name]"),
+  EXPECT_EQ(base::QuoteName("Odd]Name"), "[Odd]]Name]");
+  EXPECT_EQ(base::SplitUniqueName("[Store].[USA].[Odd]]Name]"),
             (std::vector<std::string>{"Store", "USA", "Odd]Name"}));
   for (const char* bad : {"", "Store", "[Store", "[Store].", "[Store]x", "[Store]..[USA]"})
-    EXPECT_FALSE(SplitUniqueName(bad)) << bad;
+    EXPECT_FALSE(base::SplitUniqueName(bad)) << bad;
 }
 
 TEST_F(FoodMartCube, FindsMembersLevelsAndHierarchiesByUniqueName) {

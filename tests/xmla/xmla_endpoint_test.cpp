@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
 #include "xmla/server/md_data_set_builder.h"
 #include "xmla/server/statement_scan.h"
 #include "xmla/statement_dialect.h"
@@ -101,7 +102,7 @@ TEST(UniqueNames, HierarchyOfALevelAndLastNameOfAMember) {
       {"[Time].&[2025]", "2025"},
   };
   for (const auto& [unique_name, name] : members)
-    EXPECT_EQ(LastNameOf(unique_name), name);
+    EXPECT_EQ(base::LastName(unique_name), name);
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <climits>
 
+#include "base/text.h"
 #include "config/olap_connection_list.h"
 #include "config/ravenel_config.h"
-#include "config/text_utils.h"
 #include "config/user_interface.h"
 #include "connection/cube_connection_string.h"
 #include "forms/help_viewer.h"
@@ -117,14 +117,14 @@ bool TfrmManageConnectionsAEVScreen::ApplyTheme(const TTheme* theme) {
 void TfrmManageConnectionsAEVScreen::reject() { done(mrCancel); }
 
 void TfrmManageConnectionsAEVScreen::btnOKClick() {
-  if (IsBlank(editName->text().toStdString())) {
+  if (base::IsBlank(editName->text().toStdString())) {
     if (gUserInterface) gUserInterface->ShowError("Please enter a name before saving.");
     editName->setFocus();
     return;
   }
-  if (IsBlank(editHost->text().toStdString())) editHost->setText(kLocalMachineName);
-  if (IsBlank(editPort->text().toStdString())) editPort->setText("-1");
-  const auto port = ParseDecimal(editPort->text().toStdString());
+  if (base::IsBlank(editHost->text().toStdString())) editHost->setText(kLocalMachineName);
+  if (base::IsBlank(editPort->text().toStdString())) editPort->setText("-1");
+  const auto port = base::ParseDecimal(editPort->text().toStdString());
   if (!port || *port < INT_MIN || *port > INT_MAX) {
     if (gUserInterface) gUserInterface->ShowError("Please enter in a numeric port number before saving.");
     editPort->setFocus();

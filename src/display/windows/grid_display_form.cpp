@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/user_interface.h"
+#include "dialogs/high_volume_warning.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
@@ -19,8 +20,8 @@
 #include "drillthrough/windows/drill_thru_not_available_form.h"
 #include "forms/help_viewer.h"
 #include "forms/theme.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
-#include "navigator/add_to_axis.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
   {
     TBusyCursor busy;
     dialog.ApplyTheme(Theme());
-    const std::string dimension = TDisplayManager::DimensionKeyOf(identity);
+    const std::string dimension = DimensionPartOf(identity);
     const std::string hierarchy = gDisplayManager->HierarchyOf(dimension, identity);
     std::string caption = gDisplayManager->HierarchyCaptionOf(dimension, hierarchy);
     dialog.SetHierarchy(
@@ -391,7 +392,7 @@ void TfrmGridDisplay::GridDrop(const QPoint& point) {
   if (IsFromNavigator(*payload)) {
     // A measure always goes to the rows, whatever the point.
     const bool columns = payload->Kind != okExpression && IsInColumnHeaderBand(point.y());
-    AddToAxis(payload, columns ? 2 : 1);
+    gDisplayManager->PlaceOnAxis(payload, columns ? 2 : 1, ConfirmHighVolume);
     return;
   }
   if (payload->UniqueName.starts_with("[Measures]"))
@@ -498,7 +499,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
   }
   if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity)) {
     gDisplayManager->RemoveEntry(identity);
-  } else if (TDisplayManager::DimensionNameOf(identity) == "Measures") {
+  } else if (DimensionNameOf(identity) == "Measures") {
     gUserInterface->ShowInformation(
         "You cannot remove a Measure with this method. \r\rYou can select and unselect Measures "
         "from the Grid Menu. \r\rAlternatively you can double click Measures from the Grid View "
@@ -508,7 +509,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
     const auto cube = gDisplayManager->CurrentCubeDef();
     const bool whole_hierarchy =
         FindDimension(cube, identity) != nullptr ||
-        FindHierarchy(FindDimension(cube, TDisplayManager::DimensionKeyOf(identity)), identity) !=
+        FindHierarchy(FindDimension(cube, DimensionPartOf(identity)), identity) !=
             nullptr;
     gDisplayManager->RemoveFromAxes(identity, true, whole_hierarchy);
   }

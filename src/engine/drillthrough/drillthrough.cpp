@@ -1,10 +1,10 @@
 #include "engine/drillthrough/drillthrough.h"
 
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
 #include "engine/drillthrough/drillthrough_cell.h"
 #include "engine/drillthrough/drillthrough_column.h"
 #include "engine/execution/fact_scan.h"
-#include "engine/model/mdx_name.h"
 #include "engine/statement_names.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ std::shared_ptr<adomd::Recordset> ExecuteDrillthrough(const CubeFile& file,
   const CubeData& cube = names.Cube();
   if (!cube.DrillthroughEnabled())
     throw adomd::ProviderError("Drill-through is not enabled on the cube " +
-                               QuoteName(cube.Name()) + ".");
+                               base::QuoteName(cube.Name()) + ".");
   if (statement.max_rows == 0)
     throw adomd::ProviderError("MAXROWS must be a positive number.");
   const FactFilter filter = DrillthroughCellFilter(names, statement.select);

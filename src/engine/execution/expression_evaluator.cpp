@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "base/text.h"
 #include "engine/execution/depth_guard.h"
 #include "engine/execution/stack_headroom.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/scalar_operations.h"
 #include "engine/execution/set_algebra.h"
-#include "engine/mdx/same_name.h"
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/execution/function_arguments.h"
 
+#include "base/text.h"
+
 namespace engine {
 
 std::optional<std::string> FlagOf(const mdx::Expression& argument) {
@@ -7,11 +9,7 @@ std::optional<std::string> FlagOf(const mdx::Expression& argument) {
   if (!identifier || identifier->parts.size() != 1 ||
       identifier->parts[0].style != mdx::NamePart::Style::kBare)
     return std::nullopt;
-  std::string flag = identifier->parts[0].name;
-  for (char& c : flag)
-    if (c >= 'a' && c <= 'z')
-      c = static_cast<char>(c - 'a' + 'A');
-  return flag;
+  return base::UpperCase(identifier->parts[0].name);
 }
 
 std::string FunctionPlace(const mdx::FunctionCall& call) {

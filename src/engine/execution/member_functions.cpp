@@ -1,12 +1,12 @@
 // The functions that give members, levels, hierarchies, dimensions and names.
 #include <algorithm>
 
+#include "base/text.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/function_arguments.h"
 #include "engine/execution/scalar_operations.h"
 #include "engine/mdx/parser.h"
-#include "engine/mdx/same_name.h"
 #include "engine/objects/engine_object_ref.h"
 
 namespace engine {
@@ -174,7 +174,7 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
       const int count = hierarchies.LevelCount(hierarchy);
       if (index.kind == Scalar::Kind::kString) {
         for (int d = 0; d < count; ++d)
-          if (mdx::SameName(hierarchies.LevelName(hierarchy, d), index.text))
+          if (base::SameTextIgnoringCase(hierarchies.LevelName(hierarchy, d), index.text))
             return LevelValue{hierarchy, d};
         throw EvaluationError("The hierarchy " + hierarchies.UniqueName(hierarchy) +
                               " has no level named " + index.text + ".");
@@ -240,10 +240,7 @@ std::optional<QueryValue> ExpressionEvaluator::MemberFunction(const mdx::Functio
       const std::string written = TextOf(EvaluateScalar(*args[1], coordinate));
       if (const auto value = MemberPropertyOf(member, written))
         return Scalar::String(*value);
-      std::string property = written;
-      for (char& c : property)
-        if (c >= 'a' && c <= 'z')
-          c = static_cast<char>(c - 'a' + 'A');
+      std::string property = base::UpperCase(written);
       if (property.starts_with("MEMBER_"))
         property = property.substr(7);
       if (property == "CAPTION")

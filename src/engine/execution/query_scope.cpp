@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "base/text.h"
+#include "base/unique_name.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/mdx/parser.h"
-#include "engine/mdx/same_name.h"
-#include "engine/model/mdx_name.h"
 #include "engine/objects/engine_object_ref.h"
 
 namespace engine {
@@ -42,7 +42,7 @@ bool MatchesKey(const MemberRow& member, const mdx::NamePart& part) {
 bool Matches(const MemberRow& member, const mdx::NamePart& part) {
   if (part.style == mdx::NamePart::Style::kKey)
     return member.key == part.name || member.name == part.name;
-  return mdx::SameName(member.name, part.name) || MatchesKey(member, part);
+  return base::SameTextIgnoringCase(member.name, part.name) || MatchesKey(member, part);
 }
 
 // The level of a hierarchy with that name, or -1.
@@ -53,7 +53,7 @@ int LevelNamed(const HierarchyData& data, const mdx::NamePart& part) {
   if (depth >= 0)
     return depth;
   for (int d = 0; d < data.LevelCount(); ++d)
-    if (mdx::SameName(data.Level(d).Name(), part.name))
+    if (base::SameTextIgnoringCase(data.Level(d).Name(), part.name))
       return d;
   return -1;
 }
@@ -115,7 +115,7 @@ std::vector<std::pair<int, const mdx::Expression*>> QueryScope::CubeFormulas() c
 }
 
 std::string QueryScope::CubeName() const {
-  return QuoteName(cube_->Name());
+  return base::QuoteName(cube_->Name());
 }
 
 void QueryScope::Define(const mdx::WithDefinition& definition) {
@@ -132,13 +132,13 @@ void QueryScope::Define(const mdx::WithDefinition& definition) {
   member.unique_name = definition.name.UniqueName();
   member.formula = definition.expression.get();
   member.definition_order = static_cast<int>(calculated_.size());
-  if (parts.size() == 1 || mdx::SameName(parts.front().name, kMeasuresName)) {
+  if (parts.size() == 1 || base::SameTextIgnoringCase(parts.front().name, kMeasuresName)) {
     if (parts.size() > 2)
       throw EvaluationError("The calculated measure " + member.unique_name +
                             " may not have a parent.");
     member.hierarchy = QueryHierarchies::kMeasures;
     if (parts.size() == 1)
-      member.unique_name = "[Measures]." + QuoteName(member.name);
+      member.unique_name = "[Measures]." + base::QuoteName(member.name);
   } else {
     mdx::Identifier prefix;
     prefix.parts.assign(parts.begin(), parts.end() - 1);
@@ -163,7 +163,7 @@ void QueryScope::Define(const mdx::WithDefinition& definition) {
     member.depth = std::min(member.depth, data.LevelCount() - 1);
   }
   for (const auto& property : definition.properties) {
-    if (mdx::SameName(property.name, "FORMAT_STRING")) {
+    if (base::SameTextIgnoringCase(property.name, "FORMAT_STRING")) {
       if (const auto* text = property.value->As<mdx::StringLiteral>()) {
         member.format_string = text->value;
         member.has_format_string = true;
@@ -171,7 +171,7 @@ void QueryScope::Define(const mdx::WithDefinition& definition) {
         throw EvaluationError("The FORMAT_STRING of " + member.unique_name +
                               " must be a string in quotes.");
       }
-    } else if (mdx::SameName(property.name, "SOLVE_ORDER")) {
+    } else if (base::SameTextIgnoringCase(property.name, "SOLVE_ORDER")) {
       const auto number = LiteralNumber(*property.value);
       if (!number)
         throw EvaluationError("The SOLVE_ORDER of " + member.unique_name + " must be a number.");
@@ -198,7 +198,7 @@ std::vector<const CalculatedMember*> QueryScope::CalculatedOf(int hierarchy) con
 NamedSet* QueryScope::FindSet(std::string_view name) {
   // The statement's own sets come later and hide the cube's.
   for (auto it = sets_.rbegin(); it != sets_.rend(); ++it)
-    if (mdx::SameName(it->name, name))
+    if (base::SameTextIgnoringCase(it->name, name))
       return &*it;
   return nullptr;
 }
@@ -206,7 +206,7 @@ NamedSet* QueryScope::FindSet(std::string_view name) {
 const CalculatedMember* QueryScope::FindCalculated(int hierarchy, std::string_view name) const {
   // The statement's own definitions come later and hide the cube's.
   for (auto it = calculated_.rbegin(); it != calculated_.rend(); ++it)
-    if (it->hierarchy == hierarchy && !it->IsKeyAggregate() && mdx::SameName(it->name, name))
+    if (it->hierarchy == hierarchy && !it->IsKeyAggregate() && base::SameTextIgnoringCase(it->name, name))
       return &*it;
   return nullptr;
 }
@@ -243,14 +243,14 @@ std::optional<std::pair<int, size_t>> QueryScope::ResolveHierarchy(
     return std::nullopt;
   int dimension = cube_->FindDimension(parts[0].name);
   for (size_t d = 0; dimension < 0 && d < cube_->Dimensions().size(); ++d)
-    if (mdx::SameName(cube_->Dimensions()[d].Name(), parts[0].name))
+    if (base::SameTextIgnoringCase(cube_->Dimensions()[d].Name(), parts[0].name))
       dimension = static_cast<int>(d);
   if (dimension < 0)
     return std::nullopt;
   const DimensionData& data = cube_->Dimension(dimension);
   if (data.Hierarchies().size() > 1 && parts.size() > 1)
     for (size_t h = 0; h < data.Hierarchies().size(); ++h)
-      if (mdx::SameName(data.Hierarchies()[h].Name(), parts[1].name))
+      if (base::SameTextIgnoringCase(data.Hierarchies()[h].Name(), parts[1].name))
         return std::make_pair(hierarchies_.IndexOf({dimension, static_cast<int>(h)}), size_t{2});
   return std::make_pair(hierarchies_.IndexOfDimension(dimension), size_t{1});
 }
@@ -264,7 +264,7 @@ MemberId QueryScope::FindMemberPath(int hierarchy, std::span<const mdx::NamePart
   if (data.HasAll()) {
     member = data.AllMember();
     if (path[0].style != mdx::NamePart::Style::kKey &&
-        mdx::SameName(path[0].name, data.Member(member).name))
+        base::SameTextIgnoringCase(path[0].name, data.Member(member).name))
       next = 1;
   }
   for (; next < path.size(); ++next) {
@@ -282,7 +282,7 @@ MemberId QueryScope::FindMemberPath(int hierarchy, std::span<const mdx::NamePart
       found = data.FindChild(member, part.name);
       if (found == kNoMember)
         for (MemberId candidate : candidates)
-          if (mdx::SameName(data.Member(candidate).name, part.name)) {
+          if (base::SameTextIgnoringCase(data.Member(candidate).name, part.name)) {
             found = candidate;
             break;
           }
@@ -305,7 +305,7 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   const std::string written = name.UniqueName();
   if (parts.empty())
     throw EvaluationError("An empty name cannot be evaluated.");
-  if (mdx::SameName(parts[0].name, kMeasuresName)) {
+  if (base::SameTextIgnoringCase(parts[0].name, kMeasuresName)) {
     if (parts.size() == 1)
       return HierarchyValue{QueryHierarchies::kMeasures};
     if (parts.size() == 2) {
@@ -315,9 +315,9 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
                            calculated};
       const auto& measures = cube_->Measures();
       for (size_t i = 0; i < measures.size(); ++i)
-        if (mdx::SameName(measures[i].name, parts[1].name))
+        if (base::SameTextIgnoringCase(measures[i].name, parts[1].name))
           return Measure(static_cast<int>(i));
-      if (mdx::SameName(parts[1].name, kMeasuresLevelName))
+      if (base::SameTextIgnoringCase(parts[1].name, kMeasuresLevelName))
         return LevelValue{QueryHierarchies::kMeasures, 0};
     }
     throw EvaluationError("The measure " + written + " was not found in the cube " + CubeName() +
@@ -331,7 +331,7 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
                          calculated};
     const auto& measures = cube_->Measures();
     for (size_t i = 0; i < measures.size(); ++i)
-      if (mdx::SameName(measures[i].name, parts[0].name))
+      if (base::SameTextIgnoringCase(measures[i].name, parts[0].name))
         return Measure(static_cast<int>(i));
   }
   const auto hierarchy = ResolveHierarchy(name);
@@ -348,7 +348,7 @@ QueryValue QueryScope::Resolve(const mdx::Identifier& name) const {
   if (rest.size() == 1 && rest[0].style != mdx::NamePart::Style::kKey) {
     int depth = data.FindLevel(rest[0].name);
     for (int d = 0; depth < 0 && d < data.LevelCount(); ++d)
-      if (mdx::SameName(data.Level(d).Name(), rest[0].name))
+      if (base::SameTextIgnoringCase(data.Level(d).Name(), rest[0].name))
         depth = d;
     if (depth >= 0)
       return LevelValue{h, depth};

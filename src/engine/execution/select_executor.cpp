@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <map>
 
+#include "base/text.h"
+#include "base/unique_name.h"
 #include "engine/execution/calculated_member_object.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/result_cellset.h"
 #include "engine/execution/statement_measures.h"
 #include "engine/mdx/format_string.h"
-#include "engine/mdx/same_name.h"
 #include "engine/objects/engine_member.h"
-#include "engine/model/mdx_name.h"
 
 namespace engine {
 
@@ -22,9 +22,9 @@ std::shared_ptr<const CubeData> FindCube(const CubeFile& file, const std::string
     if (cube->Name() == name)
       return cube;
   for (const auto& cube : file.cubes)
-    if (mdx::SameName(cube->Name(), name))
+    if (base::SameTextIgnoringCase(cube->Name(), name))
       return cube;
-  throw EvaluationError("The cube " + QuoteName(name) + " was not found in the catalog " +
+  throw EvaluationError("The cube " + base::QuoteName(name) + " was not found in the catalog " +
                         file.catalog + ".");
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/mdx/same_name.h"
+#include "base/text.h"
 #include "engine/objects/engine_object_ref.h"
 
 namespace engine {
@@ -55,12 +55,12 @@ class MeasureCollector {
 
  private:
   void Name(const mdx::Identifier& identifier) {
-    if (identifier.parts.size() == 1 && mdx::SameName(identifier.parts[0].name, kMeasuresName))
+    if (identifier.parts.size() == 1 && base::SameTextIgnoringCase(identifier.parts[0].name, kMeasuresName))
       all_ = true;
     for (const auto& part : identifier.parts) {
       const auto& measures = cube_.Measures();
       for (size_t m = 0; m < measures.size(); ++m)
-        if (mdx::SameName(measures[m].name, part.name))
+        if (base::SameTextIgnoringCase(measures[m].name, part.name))
           named_.push_back(static_cast<int>(m));
     }
   }

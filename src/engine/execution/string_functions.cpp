@@ -1,5 +1,6 @@
 // The functions over text: lengths and parts of strings, case, search, conversions and the
 // text of members and sets.
+#include "base/text.h"
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/function_arguments.h"
@@ -94,15 +95,9 @@ std::optional<QueryValue> ExpressionEvaluator::StringFunction(const mdx::Functio
     case FunctionId::kUCase:
     case FunctionId::kLCase: {
       // Letters A to Z only: other scripts pass unchanged.
-      std::string text = text_argument(0);
-      const bool upper = call.Id() == FunctionId::kUCase;
-      for (char& c : text) {
-        if (upper && c >= 'a' && c <= 'z')
-          c = static_cast<char>(c - 'a' + 'A');
-        else if (!upper && c >= 'A' && c <= 'Z')
-          c = static_cast<char>(c - 'A' + 'a');
-      }
-      return Scalar::String(std::move(text));
+      const std::string text = text_argument(0);
+      return Scalar::String(call.Id() == FunctionId::kUCase ? base::UpperCase(text)
+                                                            : base::LowerCase(text));
     }
     case FunctionId::kInStr: {
       // InStr([start,] text, sought): the place of the first occurrence from start, 0 for none.

@@ -5,10 +5,10 @@
 #include <map>
 
 #include "adomd/provider_error.h"
-#include "engine/mdx/same_name.h"
+#include "base/text.h"
+#include "base/unique_name.h"
 #include "engine/execution/fact_filter.h"
 #include "engine/execution/fact_scan.h"
-#include "engine/model/mdx_name.h"
 #include "engine/statement_names.h"
 
 namespace engine {
@@ -36,15 +36,15 @@ struct CopiedHierarchy {
 };
 
 std::string QuoteCube(const CubeData& cube) {
-  return QuoteName(cube.Name());
+  return base::QuoteName(cube.Name());
 }
 
 // The name without the leading source cube part ("[Sales].[Store]" -> "[Store]").
 mdx::Identifier WithoutCube(const mdx::Identifier& name, const CubeData& source,
                             const std::string& source_name) {
   mdx::Identifier rest = name;
-  if (rest.parts.size() >= 2 && (mdx::SameName(rest.parts.front().name, source_name) ||
-                                 mdx::SameName(rest.parts.front().name, source.Name())))
+  if (rest.parts.size() >= 2 && (base::SameTextIgnoringCase(rest.parts.front().name, source_name) ||
+                                 base::SameTextIgnoringCase(rest.parts.front().name, source.Name())))
     rest.parts.erase(rest.parts.begin());
   return rest;
 }
@@ -69,7 +69,7 @@ std::vector<int> ChosenMeasures(const StatementNames& names,
 int LevelNamed(const HierarchyData& hierarchy, const std::string& name) {
   int depth = hierarchy.FindLevel(name);
   for (int d = 0; depth < 0 && d < hierarchy.LevelCount(); ++d)
-    if (mdx::SameName(hierarchy.Level(d).Name(), name))
+    if (base::SameTextIgnoringCase(hierarchy.Level(d).Name(), name))
       depth = d;
   return depth;
 }

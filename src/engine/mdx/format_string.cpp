@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/mdx/same_name.h"
+#include "base/text.h"
 
 namespace engine::mdx {
 
@@ -111,24 +111,24 @@ std::string GeneralNumber(double value) {
 
 FormatString::FormatString(std::string_view format) {
   const std::string_view name = TrimBlanks(format);
-  if (name.empty() || SameName(name, "General Number") || SameName(name, "General")) {
+  if (name.empty() || base::SameTextIgnoringCase(name, "General Number") || base::SameTextIgnoringCase(name, "General")) {
     named_ = Named::kGeneralNumber;
     return;
   }
-  if (SameName(name, "Yes/No")) {
+  if (base::SameTextIgnoringCase(name, "Yes/No")) {
     named_ = Named::kYesNo;
     return;
   }
-  if (SameName(name, "True/False")) {
+  if (base::SameTextIgnoringCase(name, "True/False")) {
     named_ = Named::kTrueFalse;
     return;
   }
-  if (SameName(name, "On/Off")) {
+  if (base::SameTextIgnoringCase(name, "On/Off")) {
     named_ = Named::kOnOff;
     return;
   }
   for (const NamedPattern& named : kNamedPatterns)
-    if (SameName(name, named.name))
+    if (base::SameTextIgnoringCase(name, named.name))
       format = named.pattern;
 
   // Sections split at semicolons outside quotes and escapes; a fourth one (for empty

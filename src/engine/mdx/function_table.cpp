@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/mdx/same_name.h"
+#include "base/text.h"
 
 namespace engine::mdx {
 
@@ -148,7 +148,7 @@ std::string ArgumentRange::Describe() const {
 
 const FunctionInfo* FindFunction(std::string_view name) {
   for (const FunctionInfo& function : kFunctions)
-    if (SameName(function.name, name))
+    if (base::SameTextIgnoringCase(function.name, name))
       return &function;
   return nullptr;
 }

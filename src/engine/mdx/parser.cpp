@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "base/text.h"
 #include "engine/mdx/lexer.h"
-#include "engine/mdx/same_name.h"
 #include "engine/mdx/syntax_error.h"
 
 namespace engine::mdx {
@@ -69,7 +69,7 @@ class Parser {
   }
 
   static bool IsWord(const Token& token, std::string_view word) {
-    return token.kind == TokenKind::kIdentifier && SameName(token.spelling, word);
+    return token.kind == TokenKind::kIdentifier && base::SameTextIgnoringCase(token.spelling, word);
   }
   bool AtWord(std::string_view word, size_t ahead = 0) const { return IsWord(Peek(ahead), word); }
   bool AcceptWord(std::string_view word) {

@@ -2,19 +2,11 @@
 
 #include <charconv>
 
+#include "base/unique_name.h"
+
 namespace engine::mdx {
 
 namespace {
-
-std::string Bracketed(std::string_view name) {
-  std::string result = "[";
-  for (char c : name) {
-    result += c;
-    if (c == ']')
-      result += ']';
-  }
-  return result + "]";
-}
 
 std::string Quoted(std::string_view text) {
   std::string result = "'";
@@ -156,7 +148,7 @@ std::string Select(const SelectStatement& select) {
       result += (p == 0 ? " DIMENSION PROPERTIES " : ", ") + axis.properties[p].UniqueName();
     result += " ON " + AxisName(axis.ordinal);
   }
-  result += " FROM " + Bracketed(select.cube_name);
+  result += " FROM " + base::QuoteName(select.cube_name);
   if (select.slicer)
     result += " WHERE " + ToMdx(*select.slicer);
   return result;
@@ -176,8 +168,8 @@ struct StatementPrinter {
     return result;
   }
   std::string operator()(const CreateGlobalCubeStatement& create) const {
-    std::string result = "CREATE GLOBAL CUBE " + Bracketed(create.cube_name) + " STORAGE " +
-                         Quoted(create.storage) + " FROM " + Bracketed(create.source_cube) + " (";
+    std::string result = "CREATE GLOBAL CUBE " + base::QuoteName(create.cube_name) + " STORAGE " +
+                         Quoted(create.storage) + " FROM " + base::QuoteName(create.source_cube) + " (";
     std::string items;
     auto add = [&](const std::string& item) { items += (items.empty() ? "" : ", ") + item; };
     for (const Identifier& measure : create.measures)
@@ -211,10 +203,10 @@ std::string ToMdx(const Identifier& name) {
         result += part.name;
         break;
       case NamePart::Style::kBracketed:
-        result += Bracketed(part.name);
+        result += base::QuoteName(part.name);
         break;
       case NamePart::Style::kKey:
-        result += "&" + Bracketed(part.name);
+        result += "&" + base::QuoteName(part.name);
         break;
     }
   }

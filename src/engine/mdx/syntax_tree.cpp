@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "engine/mdx/same_name.h"
+#include "base/text.h"
+#include "base/unique_name.h"
 
 namespace engine::mdx {
 
@@ -13,20 +14,14 @@ std::string Identifier::UniqueName() const {
       result += '.';
     if (part.style == NamePart::Style::kKey)
       result += '&';
-    result += '[';
-    for (char c : part.name) {
-      result += c;
-      if (c == ']')
-        result += ']';
-    }
-    result += ']';
+    result += base::QuoteName(part.name);
   }
   return result;
 }
 
 const CalculationProperty* WithDefinition::FindProperty(std::string_view property_name) const {
   for (const CalculationProperty& property : properties)
-    if (SameName(property.name, property_name))
+    if (base::SameTextIgnoringCase(property.name, property_name))
       return &property;
   return nullptr;
 }

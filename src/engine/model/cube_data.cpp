@@ -4,7 +4,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "engine/model/mdx_name.h"
+#include "base/unique_name.h"
 
 namespace engine {
 
@@ -65,7 +65,7 @@ CubeData::CubeData(CubeContent content)
       last_data_update_(std::move(content.last_data_update)),
       drillthrough_enabled_(content.drillthrough_enabled),
       facts_(std::move(content.facts)) {
-  const std::string cube = "Cube " + QuoteName(name_) + ": ";
+  const std::string cube = "Cube " + base::QuoteName(name_) + ": ";
   if (name_.empty())
     throw std::invalid_argument("A cube has no name.");
   dimensions_.reserve(content.dimensions.size());
@@ -106,7 +106,7 @@ CubeData::CubeData(CubeContent content)
   for (auto& measure : content.measures) {
     MeasureInfo info;
     info.name = std::move(measure.name);
-    info.unique_name = "[Measures]." + QuoteName(info.name);
+    info.unique_name = "[Measures]." + base::QuoteName(info.name);
     info.calculated = measure.calculated;
     info.aggregator = measure.aggregator;
     info.column = measure.calculated ? -1 : measure.column;
@@ -177,7 +177,7 @@ int CubeData::FindMeasure(std::string_view name) const {
 
 std::optional<std::pair<HierarchyRef, std::vector<std::string>>> CubeData::ResolveHierarchy(
     std::string_view unique_name) const {
-  auto names = SplitUniqueName(unique_name);
+  auto names = base::SplitUniqueName(unique_name);
   if (!names)
     return std::nullopt;
   const int dimension = FindDimension(names->front());

@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "engine/model/mdx_name.h"
+#include "base/unique_name.h"
 
 namespace engine {
 
 DimensionData::DimensionData(DimensionContent content)
     : name_(std::move(content.name)),
-      unique_name_(QuoteName(name_)),
+      unique_name_(base::QuoteName(name_)),
       caption_(std::move(content.caption)),
       dimension_type_(content.dimension_type),
       key_count_(content.key_count),

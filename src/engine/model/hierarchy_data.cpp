@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/model/mdx_name.h"
+#include "base/unique_name.h"
 
 namespace engine {
 
@@ -26,9 +26,9 @@ std::string HierarchyData::ChildKey(MemberId parent, std::string_view name) {
 HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimension_name,
                              bool qualified, uint32_t key_count)
     : content_(std::move(content)) {
-  unique_name_ = QuoteName(dimension_name);
+  unique_name_ = base::QuoteName(dimension_name);
   if (qualified)
-    unique_name_ += "." + QuoteName(content_.name);
+    unique_name_ += "." + base::QuoteName(content_.name);
   const std::string& un = unique_name_;
 
   const auto level_count = static_cast<int>(content_.levels.size());
@@ -41,7 +41,7 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
     LevelData& level = levels_[static_cast<size_t>(depth)];
     level.content_ = content_.levels[static_cast<size_t>(depth)];
     level.depth_ = depth;
-    level.unique_name_ = un + "." + QuoteName(level.content_.name);
+    level.unique_name_ = un + "." + base::QuoteName(level.content_.name);
     if (depth > 0 && level.content_.level_type == kLevelAll)
       Fault(un, "only its first level may be an all level.");
   }
@@ -144,7 +144,7 @@ std::string HierarchyData::MemberUniqueName(MemberId member) const {
     // The all member stands alone; below it names start at the first real level.
     if (*it == AllMember() && path.size() > 1)
       continue;
-    name += "." + QuoteName(Member(*it).name);
+    name += "." + base::QuoteName(Member(*it).name);
   }
   return name;
 }

@@ -1,12 +1,7 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
+#include "base/atomic_file.h"
 #include "engine/storage/cube_file.h"
 #include "engine/storage/cube_file_format.h"
 #include "engine/storage/sqlite_database.h"
@@ -16,53 +11,6 @@ namespace engine {
 namespace {
 
 namespace format = cube_file_format;
-
-// The temporary file a cube file is written to; removed unless it was renamed into place.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(const std::string& target) : target_(target) {
-    const std::filesystem::path path(target);
-    std::string pattern =
-        (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-      throw CubeFileError("Unable to write the cube file " + target + ": " + std::strerror(errno) +
-                          ".");
-    ::fchmod(fd, 0644);
-    ::close(fd);
-    path_ = name.data();
-  }
-  ~TemporaryFile() {
-    if (!path_.empty())
-      ::unlink(path_.c_str());
-  }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-  const std::string& Path() const { return path_; }
-
-  // Flushes the written file to disk and renames it over the target.
-  void Commit() {
-    const int fd = ::open(path_.c_str(), O_RDONLY);
-    if (fd < 0 || ::fsync(fd) != 0) {
-      const std::string reason = std::strerror(errno);
-      if (fd >= 0)
-        ::close(fd);
-      throw CubeFileError("Unable to write the cube file " + target_ + ": " + reason + ".");
-    }
-    ::close(fd);
-    if (::rename(path_.c_str(), target_.c_str()) != 0)
-      throw CubeFileError("Unable to write the cube file " + target_ + ": " + std::strerror(errno) +
-                          ".");
-    path_.clear();
-  }
-
- private:
-  std::string target_;
-  std::string path_;
-};
 
 std::span<const std::byte> Bytes(const void* data, size_t size) {
   return {static_cast<const std::byte*>(data), size};
@@ -279,27 +227,31 @@ void WriteCubeFile(const std::string& path,
     throw CubeFileError("No cube file name was given to write to.");
   if (cubes.empty())
     throw CubeFileError("No cube to write to the cube file " + path + ".");
-  TemporaryFile temporary(path);
   try {
-    SqliteDatabase db = SqliteDatabase::OpenForWriting(temporary.Path());
-    db.Execute("PRAGMA page_size = " + std::to_string(format::kPageSize) +
-               "; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
-    db.Execute("BEGIN");
-    db.Execute(format::kSchema);
-    SqliteStatement info = db.Prepare("INSERT INTO hexvane_cube_file VALUES (?1, ?2)");
-    info.Bind(1, std::string_view("format")).Bind(2, std::string_view(format::kFormatName)).Run();
-    info.Bind(1, std::string_view("format_version"))
-        .Bind(2, std::to_string(format::kFormatVersion))
-        .Run();
-    info.Bind(1, std::string_view("written_at")).Bind(2, CurrentUtcTime()).Run();
-    Writer writer(db);
-    for (size_t c = 0; c < cubes.size(); ++c)
-      writer.WriteCube(static_cast<int64_t>(c), *cubes[c]);
-    db.Execute("COMMIT");
+    base::ReplacementFile temporary(path);
+    {
+      SqliteDatabase db = SqliteDatabase::OpenForWriting(temporary.Path());
+      db.Execute("PRAGMA page_size = " + std::to_string(format::kPageSize) +
+                 "; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;");
+      db.Execute("BEGIN");
+      db.Execute(format::kSchema);
+      SqliteStatement info = db.Prepare("INSERT INTO hexvane_cube_file VALUES (?1, ?2)");
+      info.Bind(1, std::string_view("format")).Bind(2, std::string_view(format::kFormatName)).Run();
+      info.Bind(1, std::string_view("format_version"))
+          .Bind(2, std::to_string(format::kFormatVersion))
+          .Run();
+      info.Bind(1, std::string_view("written_at")).Bind(2, CurrentUtcTime()).Run();
+      Writer writer(db);
+      for (size_t c = 0; c < cubes.size(); ++c)
+        writer.WriteCube(static_cast<int64_t>(c), *cubes[c]);
+      db.Execute("COMMIT");
+    }
+    temporary.Commit();
   } catch (const SqliteError& error) {
     throw CubeFileError("Unable to write the cube file " + path + ": " + error.what() + ".");
+  } catch (const base::AtomicWriteError& error) {
+    throw CubeFileError("Unable to write the cube file " + path + ": " + error.Reason() + ".");
   }
-  temporary.Commit();
 }
 
 std::string CatalogOfPath(const std::string& path) {

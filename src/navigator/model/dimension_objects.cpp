@@ -25,16 +25,3 @@ std::unique_ptr<TDimensionObject> HeaderObject(const std::shared_ptr<adomd::Dime
     object->EstimatedCount = ReadLevelCardinality(counted->GetLevels()->Item(0));
   return object;
 }
-
-std::string AxisSetOf(const TDimensionObject& object) {
-  switch (object.Kind) {
-    case okDimension:
-      return object.UniqueName + ".Levels(0).members";
-    case okLevel:
-      return "AddCalculatedMembers(" + object.UniqueName + ".members)";
-    case okExpression:
-      return object.UniqueName;
-    default:
-      return "";
-  }
-}

@@ -20,6 +20,3 @@ enum THeaderGesture {
 // when it has none); for a double-click: the default hierarchy's, or the dimension's.
 std::unique_ptr<TDimensionObject> HeaderObject(const std::shared_ptr<adomd::Dimension>& dimension,
                                                THeaderGesture gesture);
-
-// The set expression for the payload's kind; empty for a kind that places nothing.
-std::string AxisSetOf(const TDimensionObject& object);

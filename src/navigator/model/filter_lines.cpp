@@ -1,17 +1,18 @@
 #include "navigator/model/filter_lines.h"
 
 #include "display/display_manager.h"
+#include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
 
 namespace {
 
 std::string HierarchyOfEntry(TDisplayManager& display, const std::string& entry) {
-  return display.HierarchyOf(TDisplayManager::DimensionKeyOf(entry), entry);
+  return display.HierarchyOf(DimensionPartOf(entry), entry);
 }
 
 int FirstLevelCardinality(TDisplayManager& display, const std::string& hierarchy) {
   const auto dimension =
-      display.FindDimensionByUniqueName(TDisplayManager::DimensionKeyOf(hierarchy));
+      display.FindDimensionByUniqueName(DimensionPartOf(hierarchy));
   const auto found = FindHierarchy(dimension, hierarchy);
   if (!found || found->GetLevels()->Count() == 0)
     return 0;
@@ -36,7 +37,7 @@ std::vector<TFilterLine> BuildFilterLines(TDisplayManager& display) {
   for (const TGroup& group : groups) {
     const std::string& entry = group.Entries.front();
     TFilterLine line;
-    line.Caption = display.HierarchyCaptionOf(TDisplayManager::DimensionKeyOf(entry), entry);
+    line.Caption = display.HierarchyCaptionOf(DimensionPartOf(entry), entry);
     if (group.Entries.size() == 1) {
       const auto model = display.GetDimensionWithSelection(group.Hierarchy);
       line.Caption += " -- " + (model ? model->CaptionOf(entry) : std::string());
@@ -54,7 +55,7 @@ std::vector<TFilterLine> BuildFilterLines(TDisplayManager& display) {
 
 std::string FilterLineHint(TDisplayManager& display, const TFilterLine& line) {
   const std::string& name = line.Object.UniqueName;
-  std::string key = display.HierarchyCaptionOf(TDisplayManager::DimensionNameOf(name), name);
+  std::string key = display.HierarchyCaptionOf(DimensionNameOf(name), name);
   if (key.empty())
     key = name;
   if (!key.starts_with("["))

@@ -1,21 +1,18 @@
 #include "xmla/server/catalog_folder.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "adomd/connection_string.h"
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
+#include "base/text.h"
 
 namespace xmla {
 
 namespace {
 
 bool IsCubeFile(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".cub";
+  return base::SameTextIgnoringCase(path.extension().string(), ".cub");
 }
 
 }  // namespace

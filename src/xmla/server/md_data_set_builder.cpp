@@ -1,34 +1,12 @@
 #include "xmla/server/md_data_set_builder.h"
 
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
 
 namespace xmla {
 
 std::string HierarchyOfLevel(const std::string& level_unique_name) {
-  const std::string& u = level_unique_name;
-  size_t last_part = std::string::npos;
-  size_t i = 0;
-  while (i < u.size()) {
-    if (u[i] != '[') {
-      ++i;
-      continue;
-    }
-    if (i > 0)
-      last_part = i;
-    for (++i; i < u.size(); ++i) {
-      if (u[i] != ']')
-        continue;
-      if (i + 1 < u.size() && u[i + 1] == ']') {
-        ++i;  // "]]" stands for "]" inside the name
-        continue;
-      }
-      ++i;
-      break;
-    }
-  }
-  if (last_part == std::string::npos || last_part < 2)
-    return u;
-  return u.substr(0, last_part - 1);  // without the "." before the level's own name
+  return base::WithoutLastPart(level_unique_name);
 }
 
 namespace {

@@ -31,78 +31,12 @@ void ExpectError(const ErrorCase& c) {
   }
 }
 
-TEST(MdxParserErrors, SayWhatWasExpectedAndWhatWasFoundWhere) {
-  const ErrorCase cases[] = {
-      {"SELECT {[Measures].members(0} ON COLUMNS FROM [Sales]",
-       "Syntax error at line 1, column 29: expected ',' or ')' but found '}'."},
-      {"SELECT Tail({[Store].Members}, 2 ON COLUMNS FROM [Sales]",
-       "Syntax error at line 1, column 34: expected ',' or ')' but found 'ON'."},
-      {"SELECT {[a], [b] ON 0 FROM [S]",
-       "Syntax error at line 1, column 18: expected ',' or '}' but found 'ON'."},
-      {"SELECT {[a]} COLUMNS FROM [S]",
-       "Syntax error at line 1, column 14: expected ON but found 'COLUMNS'."},
-      {"SELECT {[a]} ON FOO FROM [S]",
-       "Syntax error at line 1, column 17: expected COLUMNS, ROWS, PAGES, SECTIONS, CHAPTERS, "
-       "AXIS(n) or a number but found 'FOO'."},
-      {"SELECT {[a]} ON COLUMNS [S]",
-       "Syntax error at line 1, column 25: expected FROM but found '[S]'."},
-      {"SELECT {[a]} ON COLUMNS FROM",
-       "Syntax error at line 1, column 29: expected the cube name but found the end of the "
-       "statement."},
-      {"SELECT {[a]} ON COLUMNS FROM [S] WHERE",
-       "Syntax error at line 1, column 39: expected an expression but found the end of the "
-       "statement."},
-      {"SELECT {[a]} ON COLUMNS FROM [S] extra",
-       "Syntax error at line 1, column 34: expected the end of the statement but found 'extra'."},
-      {"",
-       "Syntax error at line 1, column 1: expected SELECT, WITH, DRILLTHROUGH or CREATE "
-       "GLOBAL CUBE but found the end of the statement."},
-      {"  UPDATE CUBE [Sales]",
-       "Syntax error at line 1, column 3: expected SELECT, WITH, DRILLTHROUGH or CREATE GLOBAL "
-       "CUBE but found 'UPDATE'."},
-      {"WITH SELECT FROM [S]",
-       "Syntax error at line 1, column 6: expected MEMBER or SET but found 'SELECT'."},
-      {"WITH MEMBER [Measures].[x] '1' SELECT FROM [S]",
-       "Syntax error at line 1, column 28: expected AS but found the string '1'."},
-      {"WITH MEMBER AS 1 SELECT FROM [S]",
-       "Syntax error at line 1, column 13: expected the name of the member but found 'AS'."},
-      {"WITH MEMBER [M].[x] AS 1, FORMAT_STRING '#' SELECT FROM [S]",
-       "Syntax error at line 1, column 27: expected a property such as FORMAT_STRING = '...' but "
-       "found 'FORMAT_STRING'."},
-      {"SELECT ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: expected an expression but found 'ON'."},
-      {"SELECT FROM [S] WHERE ()",
-       "Syntax error at line 1, column 24: expected an expression but found ')'."},
-      {"SELECT FROM [S] WHERE [a].Children.[b]",
-       "Syntax error at line 1, column 36: expected a function name after '.' but found '[b]'."},
-      {"SELECT FROM [S] WHERE [a].5",
-       "Syntax error at line 1, column 27: expected a name or a function after '.' but found "
-       "'5'."},
-      {"SELECT FROM [S] WHERE [a] 'a very long string that goes on and on and on'",
-       "Syntax error at line 1, column 27: expected the end of the statement but found the "
-       "string 'a very long string that goes ...."},
-  };
-  for (const ErrorCase& c : cases)
-    ExpectError(c);
-}
-
-TEST(MdxParserErrors, PlaceErrorsInsideQuotedExpressionsInTheStatement) {
-  const ErrorCase cases[] = {
-      {"WITH MEMBER [Measures].[x] AS '1 +' SELECT FROM [S]",
-       "Syntax error at line 1, column 35: expected an expression but found the end of the "
-       "quoted expression."},
-      // The doubled quotes count as written.
-      {"WITH MEMBER [M].[x] AS 'iif([a] = ''x'', 1 2)' SELECT FROM [S]",
-       "Syntax error at line 1, column 44: expected ',' or ')' but found '2'."},
-      {"WITH MEMBER [M].[x] AS 'iif(1, 2)' SELECT FROM [S]",
-       "Syntax error at line 1, column 25: Function 'IIf' takes 3 arguments, got 2."},
-      {"WITH MEMBER [M].[x] AS 'iif([a] = ''x, 1, 2)' SELECT FROM [S]",
-       "Syntax error at line 1, column 35: the string that starts here has no closing quote."},
-      {"WITH\n  SET [s] AS\n    'Filter([a].Members,\n       [b] > )'\nSELECT FROM [S]",
-       "Syntax error at line 4, column 14: expected an expression but found ')'."},
-  };
-  for (const ErrorCase& c : cases)
-    ExpectError(c);
+// The messages of statements written as text are cases of tests/mdx/cases/parser_errors.cases;
+// here are those a case file cannot hold.
+TEST(MdxParserErrors, SayWhatAnEmptyStatementLacks) {
+  ExpectError({"",
+               "Syntax error at line 1, column 1: expected SELECT, WITH, DRILLTHROUGH or CREATE "
+               "GLOBAL CUBE but found the end of the statement."});
 }
 
 TEST(MdxParserErrors, CountLinesAtLineFeedsCarriageReturnsAndBoth) {
@@ -149,90 +83,6 @@ TEST(MdxParserErrors, ReportTextThatIsNoToken) {
       {"SELECT FROM [S] WHERE [" + std::string(5000, 'x'),
        "Syntax error at line 1, column 23: the name '[" + std::string(19, 'x') +
            "...' that starts here is not closed by ']'."},
-  };
-  for (const ErrorCase& c : cases)
-    ExpectError(c);
-}
-
-TEST(MdxParserErrors, NameUnknownFunctionsAndWrongArgumentCounts) {
-  const ErrorCase cases[] = {
-      {"SELECT Fitler([Store].Members, 1) ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Unknown function 'Fitler'."},
-      {"SELECT Tail([a], 1, 2) ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Function 'Tail' takes 1 or 2 arguments, got 3."},
-      {"SELECT Filter([a]) ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Function 'Filter' takes 2 arguments, got 1."},
-      {"SELECT Union({[a]}) ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Function 'Union' takes at least 2 arguments, got 1."},
-      {"SELECT Descendants() ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Function 'Descendants' takes 1 to 3 arguments, got 0."},
-      {"SELECT [a].Lag(1, 2) ON 0 FROM [S]",
-       "Syntax error at line 1, column 12: Function 'Lag' takes 1 argument, got 2."},
-      {"SELECT {[a].Lag} ON 0 FROM [S]",
-       "Syntax error at line 1, column 13: Function 'Lag' takes 1 argument, got 0."},
-      {"SELECT [a].Item() ON 0 FROM [S]",
-       "Syntax error at line 1, column 12: Function 'Item' takes at least 1 argument, got 0."},
-      {"SELECT [a].Members() ON 0 FROM [S]",
-       "Syntax error at line 1, column 19: Function 'Item' takes at least 1 argument, got 0."},
-      {"SELECT Children([a]) ON 0 FROM [S]",
-       "Syntax error at line 1, column 8: Function 'Children' is written after its object: "
-       "x.Children."},
-      {"SELECT [a].Filter([b]) ON 0 FROM [S]",
-       "Syntax error at line 1, column 12: Function 'Filter' is not written after an object: "
-       "Filter(...)."},
-      {"SELECT [a].Chidlren() ON 0 FROM [S]",
-       "Syntax error at line 1, column 12: Unknown function 'Chidlren'."},
-      {"SELECT [a].Children.Cnt ON 0 FROM [S]",
-       "Syntax error at line 1, column 21: Unknown function 'Cnt'."},
-  };
-  for (const ErrorCase& c : cases)
-    ExpectError(c);
-}
-
-TEST(MdxParserErrors, RefuseAxesGivenTwiceOrWithGaps) {
-  const ErrorCase cases[] = {
-      {"SELECT {[a]} ON 0, {[b]} ON COLUMNS FROM [S]",
-       "Syntax error at line 1, column 20: the axis COLUMNS is given twice."},
-      {"SELECT {[a]} ON ROWS FROM [S]",
-       "Syntax error at line 1, column 8: the axis ROWS is given without the axis COLUMNS."},
-      {"SELECT {[a]} ON 0, {[b]} ON AXIS(2) FROM [S]",
-       "Syntax error at line 1, column 20: the axis PAGES is given without the axis ROWS."},
-      {"SELECT {[a]} ON 1.5 FROM [S]",
-       "Syntax error at line 1, column 17: the axis number must be a whole number from 0 to 127, "
-       "not '1.5'."},
-      {"SELECT {[a]} ON AXIS(200) FROM [S]",
-       "Syntax error at line 1, column 22: the axis number must be a whole number from 0 to 127, "
-       "not '200'."},
-  };
-  for (const ErrorCase& c : cases)
-    ExpectError(c);
-}
-
-TEST(MdxParserErrors, CheckTheClausesOfDrillthroughAndGlobalCubes) {
-  const ErrorCase cases[] = {
-      {"DRILLTHROUGH MAXROWS -1 SELECT FROM [S]",
-       "Syntax error at line 1, column 22: expected a number but found '-'."},
-      {"DRILLTHROUGH MAXROWS 2.5 SELECT FROM [S]",
-       "Syntax error at line 1, column 22: MAXROWS must be a whole number from 0 to "
-       "9007199254740992, not '2.5'."},
-      {"DRILLTHROUGH MAXROWS 10 MAXROWS 5 SELECT FROM [S]",
-       "Syntax error at line 1, column 25: expected FIRSTROWSET or SELECT but found 'MAXROWS'."},
-      {"DRILLTHROUGH FROM [S]",
-       "Syntax error at line 1, column 14: expected MAXROWS, FIRSTROWSET or SELECT but found "
-       "'FROM'."},
-      {"DRILLTHROUGH SELECT FROM [S] RETURN",
-       "Syntax error at line 1, column 36: expected an expression but found the end of the "
-       "statement."},
-      {"CREATE CUBE [C]", "Syntax error at line 1, column 8: expected GLOBAL but found 'CUBE'."},
-      {"CREATE GLOBAL CUBE [C] STORAGE [f] FROM [S] ()",
-       "Syntax error at line 1, column 32: expected the file name in quotes but found '[f]'."},
-      {"CREATE GLOBAL CUBE [C] STORAGE 'f' FROM [S] (MEASURE [S].[m] DIMENSION [S].[T])",
-       "Syntax error at line 1, column 62: expected ',' or ')' but found 'DIMENSION'."},
-      {"CREATE GLOBAL CUBE [C] STORAGE 'f' FROM [S] (DIMENSION [S].[T] (LEVL [x]))",
-       "Syntax error at line 1, column 65: expected LEVEL, MEMBER or ')' but found 'LEVL'."},
-      {"CREATE GLOBAL CUBE [C] STORAGE 'f' FROM [S] (MEASURE [S].[m],",
-       "Syntax error at line 1, column 62: expected MEASURE, DIMENSION or ')' but found the end "
-       "of the statement."},
   };
   for (const ErrorCase& c : cases)
     ExpectError(c);

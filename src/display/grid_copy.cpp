@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "config/text_utils.h"
+#include "base/text.h"
 
 namespace {
 
 // One field of a line: tabs and line breaks would split the table.
 std::string Field(const std::string& text) {
-  std::string field = Trim(text);
+  std::string field = base::Trim(text);
   std::replace_if(field.begin(), field.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; },
                   ' ');
   return field;

@@ -99,7 +99,7 @@ void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QWidget* target) {
   // A cell dragged back from the grid takes its whole hierarchy off the display, be it the
   // hierarchy's label or one of its members.
   if (gDisplayManager->DragObject->Kind == okGridHeader)
-    name = gDisplayManager->HierarchyOf(TDisplayManager::DimensionKeyOf(name), name);
+    name = gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   gDisplayManager->DragObject = nullptr;
   Action([&] { gDisplayManager->RemoveFromAxes(name, true, true); });
 }

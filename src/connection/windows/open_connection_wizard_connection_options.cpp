@@ -11,7 +11,7 @@
 
 #include "config/app_path.h"
 #include "config/ravenel_config.h"
-#include "config/text_utils.h"
+#include "base/text.h"
 #include "config/user_interface.h"
 #include "connection/cube_connection.h"
 #include "connection/windows/manage_connections_list.h"
@@ -273,7 +273,7 @@ bool TfrmOpenConnectionWizardConnectionOptions::CheckPage(bool from_next) {
   if (c.ConnectionType == ctLocalCube && !std::filesystem::is_regular_file(c.LocalCubeFile, error)) {
     if (gUserInterface)
       gUserInterface->ShowError(
-          Trim(c.LocalCubeFile).empty()
+          base::Trim(c.LocalCubeFile).empty()
               ? "Please select a cube file to connect to before continuing."
               : "The cube file " + c.LocalCubeFile + " does not exist.");
     return false;

@@ -9,7 +9,7 @@
 #include "engine/builder/hierarchy_loader.h"
 #include "engine/builder/schema_reader.h"
 #include "engine/builder/source_value.h"
-#include "engine/model/mdx_name.h"
+#include "base/unique_name.h"
 #include "engine/storage/cube_file.h"
 
 namespace engine {
@@ -218,21 +218,21 @@ class CubeBuilder {
     };
     add("", cube_.annotations);
     for (const auto& use : cube_.dimensions) {
-      const std::string dimension = QuoteName(use.dimension.name);
+      const std::string dimension = base::QuoteName(use.dimension.name);
       add(dimension, use.dimension.annotations);
       for (const auto& hierarchy : use.dimension.hierarchies) {
         const std::string unique = use.dimension.hierarchies.size() > 1
-                                       ? dimension + "." + QuoteName(hierarchy.name)
+                                       ? dimension + "." + base::QuoteName(hierarchy.name)
                                        : dimension;
         add(unique, hierarchy.annotations);
         for (const auto& level : hierarchy.levels)
-          add(unique + "." + QuoteName(level.name), level.annotations);
+          add(unique + "." + base::QuoteName(level.name), level.annotations);
       }
     }
     for (const auto& measure : cube_.measures)
-      add("[Measures]." + QuoteName(measure.name), measure.annotations);
+      add("[Measures]." + base::QuoteName(measure.name), measure.annotations);
     for (const auto& member : cube_.calculated_members)
-      add("[Measures]." + QuoteName(member.name), member.annotations);
+      add("[Measures]." + base::QuoteName(member.name), member.annotations);
   }
 
   // How a fact column is kept: measures of one column kept alike share it.

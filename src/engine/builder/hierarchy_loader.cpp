@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/builder/build_error.h"
-#include "engine/model/mdx_name.h"
+#include "base/unique_name.h"
 
 namespace engine {
 
@@ -348,7 +348,7 @@ class Loader {
     if (text.empty())
       return kNoMember;
     std::vector<std::string> names;
-    if (auto split = SplitUniqueName(text))
+    if (auto split = base::SplitUniqueName(text))
       names = std::move(*split);
     else
       names = {text};

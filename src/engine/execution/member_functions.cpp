@@ -44,7 +44,7 @@ std::optional<std::string> ExpressionEvaluator::MemberPropertyOf(const QueryMemb
   const LevelData& level = data.Level(data.Depth(member.id));
   const auto& properties = level.Properties();
   for (size_t p = 0; p < properties.size(); ++p)
-    if (mdx::SameName(properties[p].name, name)) {
+    if (base::SameTextIgnoringCase(properties[p].name, name)) {
       const auto& values = data.Member(member.id).properties;
       return p < values.size() ? values[p] : std::string();
     }

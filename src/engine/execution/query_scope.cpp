@@ -100,7 +100,7 @@ QueryScope::QueryScope(std::shared_ptr<const CubeData> cube)
       set.expression = cube_formulas_.back().get();
     } catch (const adomd::ProviderError& error) {
       set.formula_error =
-          "The formula of the set " + QuoteName(set.name) + " cannot be read: " + error.what();
+          "The formula of the set " + base::QuoteName(set.name) + " cannot be read: " + error.what();
     }
     sets_.push_back(std::move(set));
   }

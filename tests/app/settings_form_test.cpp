@@ -135,6 +135,8 @@ TEST_F(SettingsFormTest, EverySettingChangedIsSavedAndAppliedAtTheNextStart) {
   ASSERT_GE(gConfig->GetThemeList().Count(), 2);
   TGridDisplayTheme* dark = gConfig->GetThemeList().Item(1);
   ASSERT_NE(gConfig->Theme, dark);
+  // The themes are read again at the next start; the colour outlives them.
+  const TColor dark_data_color = dark->DataColor;
 
   {
     TfrmMain window(nullptr, OnTheSampleCube());
@@ -191,7 +193,7 @@ TEST_F(SettingsFormTest, EverySettingChangedIsSavedAndAppliedAtTheNextStart) {
   EXPECT_EQ(gDisplayManager->GridRenderer().RowHeaderSizing(), 0);
   EXPECT_EQ(gDisplayManager->GridRenderer().ColumnHeaderSizing(), 1);
   EXPECT_EQ(LastDataCellColor(window.HomeContainer()->GridDisplay()->gridDisplay),
-            dark->DataColor);
+            dark_data_color);
 }
 
 TEST_F(SettingsFormTest, ThePreviewFollowsTheThemeAndCancelLeavesEverythingAsItWas) {

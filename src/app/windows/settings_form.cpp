@@ -16,7 +16,7 @@ constexpr int kBottomHeight = 41;
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, int x, int y) {
   auto* check = new QCheckBox(caption, parent);
   check->setObjectName(name);
-  check->setGeometry(x, y, 205, 19);
+  check->setGeometry(x, y, x < 100 ? 205 : 222, 19);
   return check;
 }
 
@@ -116,7 +116,7 @@ TfrmSettings::TfrmSettings(QWidget* parent) : TContentForm(parent) {
                            QPushButton** button) {
     *label = new QLabel(caption, tsGeneral);
     (*label)->setObjectName(label_name);
-    (*label)->setGeometry(8, y, 215, 16);
+    (*label)->setGeometry(8, y, 205, 16);
     *edit = new QLineEdit(tsGeneral);
     (*edit)->setObjectName(edit_name);
     (*edit)->setReadOnly(true);
@@ -137,14 +137,14 @@ TfrmSettings::TfrmSettings(QWidget* parent) : TContentForm(parent) {
   rbRowSizingOff = row_buttons.off;
 
   chkStartWithChartVisible =
-      MakeCheck(tsGeneral, "chkStartWithChartVisible", "Start With Chart Visible", 236, 6);
+      MakeCheck(tsGeneral, "chkStartWithChartVisible", "Start With Chart Visible", 218, 6);
   chkExpandMeasuresOnStartup =
-      MakeCheck(tsGeneral, "chkExpandMeasuresOnStartup", "Expand Measures on Startup", 236, 26);
+      MakeCheck(tsGeneral, "chkExpandMeasuresOnStartup", "Expand Measures on Startup", 218, 26);
   chkListAllHierarchiesForDimensions =
       MakeCheck(tsGeneral, "chkListAllHierarchiesForDimensions",
-                "List All Hierarchies For Dimensions", 236, 46);
+                "List All Hierarchies For Dimensions", 218, 46);
   chkShowMemberCountsInDimension = MakeCheck(tsGeneral, "chkShowMemberCountsInDimension",
-                                             "Show Estimated Members Counts", 236, 66);
+                                             "Show Estimated Members Counts", 218, 66);
   SizingButtons col_buttons{};
   gbColSizing = MakeSizingGroup(tsGeneral, "gbColSizing", "Column Headers", "rbColSizing", 236,
                                 152, &col_buttons);

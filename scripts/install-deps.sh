@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
+  # the certificate verification codes that libcurl reports (libcurl only suggests it)
+  libssl-dev
   # the system's certificate store, which libcurl only recommends: without it every https
   # connection fails
   ca-certificates

@@ -4,6 +4,20 @@
 
 namespace {
 
+// The dimension a key names. Servers such as Mondrian name a dimension's second hierarchy
+// [Time.Weekly] and start its members' names with that, so a key that is no dimension's name
+// may be a hierarchy's, and then stands for the hierarchy's dimension.
+std::shared_ptr<adomd::Dimension> DimensionOfKey(const std::shared_ptr<adomd::CubeDef>& cube,
+                                                 const std::string& key) {
+  if (auto dimension = FindDimension(cube, key))
+    return dimension;
+  const auto dimensions = cube->GetDimensions();
+  for (int i = 0; i < dimensions->Count(); ++i)
+    if (FindHierarchy(dimensions->Item(i), key))
+      return dimensions->Item(i);
+  return nullptr;
+}
+
 // The dimension's hierarchy the unique name belongs to, or none.
 std::shared_ptr<adomd::Hierarchy> HierarchyOfMember(const std::shared_ptr<adomd::CubeDef>& cube,
                                                     const std::string& dimension_key,
@@ -13,13 +27,15 @@ std::shared_ptr<adomd::Hierarchy> HierarchyOfMember(const std::shared_ptr<adomd:
   const auto key = HierarchyKeyOf(unique_name);
   if (!key)
     return nullptr;
-  const auto dimension = FindDimension(cube, dimension_key);
+  const auto dimension = DimensionOfKey(cube, dimension_key);
   if (!dimension)
     return nullptr;
   const auto hierarchies = dimension->GetHierarchies();
   if (hierarchies->Count() == 1)
     return hierarchies->Item(0);
   if (auto hierarchy = FindHierarchy(dimension, *key))
+    return hierarchy;
+  if (auto hierarchy = FindHierarchy(dimension, DimensionPartOf(unique_name)))
     return hierarchy;
   // A name without a hierarchy part, such as [Time].[1997], means the dimension's default
   // hierarchy, as in MDX; no hierarchy at all would make slicer member names invalid.
@@ -70,7 +86,7 @@ std::string HierarchyCaptionOf(const std::shared_ptr<adomd::CubeDef>& cube,
     return "Measures";
   if (!cube || !HierarchyKeyOf(unique_name))
     return {};
-  const auto dimension = FindDimension(cube, dimension_key);
+  const auto dimension = DimensionOfKey(cube, dimension_key);
   if (!dimension)
     return {};
   if (dimension->GetHierarchies()->Count() == 1)

@@ -6,6 +6,7 @@
 #include "xmla/md_data_set_xml.h"
 #include "xmla/rowset_xml.h"
 #include "xmla/soap_envelope.h"
+#include "xmla/statement_dialect.h"
 #include "xmla/xmla_namespaces.h"
 #include "xmla/xmla_response.h"
 
@@ -65,7 +66,7 @@ MdDataSet XmlaClient::ExecuteMultidimensional(const std::string& statement,
                                               const std::string& catalog) {
   XmlaRequest request;
   request.method = XmlaRequest::Method::Execute;
-  request.statement = statement;
+  request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Multidimensional");
   request.properties.emplace_back("AxisFormat", "TupleFormat");
   const std::string answer = Call(kExecuteAction, request);
@@ -76,7 +77,7 @@ MdDataSet XmlaClient::ExecuteMultidimensional(const std::string& statement,
 TabularRowset XmlaClient::ExecuteTabular(const std::string& statement, const std::string& catalog) {
   XmlaRequest request;
   request.method = XmlaRequest::Method::Execute;
-  request.statement = statement;
+  request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Tabular");
   const std::string answer = Call(kExecuteAction, request);
   pugi::xml_document document;

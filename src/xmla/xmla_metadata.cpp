@@ -198,9 +198,27 @@ std::shared_ptr<adomd::Members> XmlaLevel::GetMembers() const {
   return members_;
 }
 
+namespace {
+
+// Mondrian names the second hierarchy of [Time] "Time.Weekly" ([Time.Weekly]); its own name,
+// as the browser shows it, is what follows the dimension's name.
+std::string OwnHierarchyName(const std::string& name, const std::string& dimension_unique_name) {
+  const std::string dimension =
+      dimension_unique_name.size() > 2 && dimension_unique_name.front() == '[' &&
+              dimension_unique_name.back() == ']'
+          ? dimension_unique_name.substr(1, dimension_unique_name.size() - 2)
+          : std::string();
+  if (!dimension.empty() && name.size() > dimension.size() + 1 && name.starts_with(dimension + "."))
+    return name.substr(dimension.size() + 1);
+  return name;
+}
+
+}  // namespace
+
 XmlaHierarchy::XmlaHierarchy(XmlaCubeContext context, const TabularRowset& rowset, size_t row)
     : context_(std::move(context)),
-      name_(Text(rowset, row, "HIERARCHY_NAME")),
+      name_(OwnHierarchyName(Text(rowset, row, "HIERARCHY_NAME"),
+                             Text(rowset, row, "DIMENSION_UNIQUE_NAME"))),
       unique_name_(Text(rowset, row, "HIERARCHY_UNIQUE_NAME")),
       dimension_(Text(rowset, row, "DIMENSION_UNIQUE_NAME")),
       properties_(RowProperties(rowset, row)) {}

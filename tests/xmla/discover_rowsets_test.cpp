@@ -112,7 +112,8 @@ TEST_F(DiscoverRowsetsTest, AbsentValuesAreLeftOutNotSentEmpty) {
   EXPECT_EQ(at("[Measures]"), "-");
 
   // A top member has no parent: its PARENT_UNIQUE_NAME is left out too.
-  const TabularRowset top = Rows("MDSCHEMA_MEMBERS", {{"MEMBER_UNIQUE_NAME", "[Store].[All Stores]"}});
+  const TabularRowset top =
+      Rows("MDSCHEMA_MEMBERS", {{"MEMBER_UNIQUE_NAME", "[Store].[All Stores]"}});
   ASSERT_EQ(top.rows.size(), 1u);
   EXPECT_TRUE(top.Value(0, "PARENT_UNIQUE_NAME").IsBlank());
   EXPECT_EQ(top.Value(0, "MEMBER_TYPE").ToInteger(), 2);
@@ -154,7 +155,9 @@ TEST_F(DiscoverRowsetsTest, RestrictionsChooseTheRowsAndUnknownOnesAreRefused) {
        {{"DIMENSION_UNIQUE_NAME", "[Time]"}},
        "HIERARCHY_UNIQUE_NAME",
        {"[Time].[Calendar]", "[Time].[Weekly]"}},
-      {"MDSCHEMA_HIERARCHIES", {{"HIERARCHY_NAME", "Weekly"}}, "HIERARCHY_UNIQUE_NAME",
+      {"MDSCHEMA_HIERARCHIES",
+       {{"HIERARCHY_NAME", "Weekly"}},
+       "HIERARCHY_UNIQUE_NAME",
        {"[Time].[Weekly]"}},
       {"MDSCHEMA_LEVELS",
        {{"HIERARCHY_UNIQUE_NAME", "[Time].[Weekly]"}},
@@ -170,7 +173,9 @@ TEST_F(DiscoverRowsetsTest, RestrictionsChooseTheRowsAndUnknownOnesAreRefused) {
        "MEMBER_UNIQUE_NAME",
        {"[Gender].[All Gender]"}},
       {"MDSCHEMA_MEMBERS", {{"MEMBER_UNIQUE_NAME", "[Store].[Atlantis]"}}, "MEMBER_NAME", {}},
-      {"MDSCHEMA_PROPERTIES", {{"PROPERTY_TYPE", "2"}}, "PROPERTY_NAME",
+      {"MDSCHEMA_PROPERTIES",
+       {{"PROPERTY_TYPE", "2"}},
+       "PROPERTY_NAME",
        {"VALUE", "FORMATTED_VALUE", "CELL_ORDINAL", "FORMAT_STRING"}},
       {"MDSCHEMA_PROPERTIES", {{"LEVEL_UNIQUE_NAME", "[Store].[Store Name]"}}, "PROPERTY_NAME", {}},
       {"MDSCHEMA_SETS", {{"CUBE_NAME", "Sales"}}, "SET_NAME", {}},
@@ -228,14 +233,16 @@ TEST_F(DiscoverRowsetsTest, TreeOperationsReachTheRelatedMembers) {
   EXPECT_EQ(with_self.front(), "[Store].[All Stores]");
   EXPECT_EQ(with_self.size(), 4u);
   // Top members of a hierarchy without an all member are each other's siblings.
-  const auto years = Column(Rows("MDSCHEMA_MEMBERS", {{"LEVEL_UNIQUE_NAME", "[Time].[Weekly].[Year]"}}),
-                            "MEMBER_UNIQUE_NAME");
+  const auto years =
+      Column(Rows("MDSCHEMA_MEMBERS", {{"LEVEL_UNIQUE_NAME", "[Time].[Weekly].[Year]"}}),
+             "MEMBER_UNIQUE_NAME");
   ASSERT_EQ(years.size(), 4u);
   EXPECT_EQ(reached(years[0], 0x02), std::vector<std::string>(years.begin() + 1, years.end()));
 }
 
 TEST_F(DiscoverRowsetsTest, SchemaRowsetsNestTheirRestrictions) {
-  const std::string body = Discover("DISCOVER_SCHEMA_ROWSETS", {{"SchemaName", "MDSCHEMA_MEMBERS"}});
+  const std::string body =
+      Discover("DISCOVER_SCHEMA_ROWSETS", {{"SchemaName", "MDSCHEMA_MEMBERS"}});
   pugi::xml_document document;
   const pugi::xml_node root = ReadResponseRoot(document, body);
   const auto rows = ChildrenNamed(root, "row");
@@ -281,7 +288,8 @@ TEST_F(DiscoverRowsetsTest, ContentChoosesTheSchemaTheDataOrNeither) {
     return parts;
   };
   EXPECT_EQ(md_parts({}), "OlapInfo Axes CellData");
-  EXPECT_EQ(md_parts({{"Format", "Multidimensional"}, {"AxisFormat", "TupleFormat"},
+  EXPECT_EQ(md_parts({{"Format", "Multidimensional"},
+                      {"AxisFormat", "TupleFormat"},
                       {"Content", "SchemaData"}}),
             "OlapInfo Axes CellData");
   EXPECT_EQ(md_parts({{"Content", "Schema"}}), "OlapInfo");
@@ -307,8 +315,7 @@ TEST_F(DiscoverRowsetsTest, FaultsHaveTheShapeOfRealServers) {
   EXPECT_EQ(reply.status, 500);
   pugi::xml_document document;
   ASSERT_TRUE(document.load_string(reply.body.c_str()));
-  const pugi::xml_node fault =
-      ChildNamed(ChildNamed(document.document_element(), "Body"), "Fault");
+  const pugi::xml_node fault = ChildNamed(ChildNamed(document.document_element(), "Body"), "Fault");
   ASSERT_TRUE(fault);
   EXPECT_EQ(TextOf(ChildNamed(fault, "faultcode")), "SOAP-ENV:Client");
   EXPECT_FALSE(TextOf(ChildNamed(fault, "faultstring")).empty());

@@ -188,11 +188,18 @@ TEST_F(HttpsServerTest, ATrustedCertificatesFileThatIsNoneIsNamed) {
               c.message);
 }
 
+// Lists, runs a statement and drills through, as the user of the command line does.
 TEST_F(HttpsServerTest, HexvaneMdxTrustsTheAuthorityItIsGiven) {
   const auto server = Serve(authority_.Sign("server", "IP:127.0.0.1", 30));
   const std::string connection =
       "'Provider=MSOLAP.3;Data Source=\"" + server->Url() + "\";Initial Catalog=\"Sales\";'";
   const std::string trusting = " --trusted-certificates '" + authority_.CertificateFile() + "'";
+
+  const ToolRun list = RunMdx(connection + trusting + " --list --members '[Store].[Store Country]'",
+                              folder_.Path());
+  EXPECT_EQ(list.exit_code, 0) << list.err;
+  EXPECT_NE(list.out.find("catalog Sales\n  cube Sales"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("member [Store].[USA]\n"), std::string::npos) << list.out;
 
   const ToolRun select = RunMdx(connection + trusting + " -e '" + kSelect + "' --format csv",
                                 folder_.Path());

@@ -32,9 +32,10 @@ std::string TemporaryPath(const char* stem) {
   return pattern;
 }
 
-// Starts a program found on the PATH with standard output and error sent to files.
+// Starts a program found on the PATH with standard output and error sent to files, and
+// standard input from the descriptor given (or nothing).
 pid_t Spawn(std::vector<std::string> command, const std::string& out_path,
-            const std::string& err_path) {
+            const std::string& err_path, int input = -1) {
   std::vector<char*> argv;
   for (std::string& argument : command)
     argv.push_back(argument.data());
@@ -43,7 +44,7 @@ pid_t Spawn(std::vector<std::string> command, const std::string& out_path,
   if (pid < 0)
     throw std::runtime_error("Unable to start " + command.front() + ".");
   if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
+    const int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
     const int out = ::open(out_path.c_str(), O_WRONLY | O_TRUNC);
     const int err = ::open(err_path.c_str(), O_WRONLY | O_TRUNC);
     ::dup2(in, 0);
@@ -103,8 +104,8 @@ std::string DebianClassPath(const std::vector<std::string>& jars,
   return path;
 }
 
-std::string CompileJavaPeers(const std::vector<std::string>& sources,
-                             const std::string& class_path, const std::string& parent) {
+std::string CompileJavaPeers(const std::vector<std::string>& sources, const std::string& class_path,
+                             const std::string& parent) {
   const std::string classes = parent + "/classes";
   std::filesystem::create_directories(classes);
   std::vector<std::string> command = {"javac", "-nowarn", "-encoding", "UTF-8",
@@ -134,7 +135,12 @@ JavaServer::JavaServer(const std::string& class_path, const std::string& main_cl
   command.insert(command.end(), kJvmOptions.begin(), kJvmOptions.end());
   command.insert(command.end(), {"-cp", class_path, main_class});
   command.insert(command.end(), arguments.begin(), arguments.end());
-  pid_ = Spawn(command, log_path_, log_path_ + ".err");
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
+    throw std::runtime_error("Unable to make a pipe.");
+  pid_ = Spawn(command, log_path_, log_path_ + ".err", pipe_fds[0]);
+  ::close(pipe_fds[0]);
+  input_ = pipe_fds[1];
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   const std::regex listening("listening on ([0-9]+)");
   while (std::chrono::steady_clock::now() < deadline) {
@@ -161,6 +167,10 @@ JavaServer::~JavaServer() {
 }
 
 void JavaServer::Stop() {
+  if (input_ >= 0) {
+    ::close(input_);
+    input_ = -1;
+  }
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     WaitFor(pid_, 10);  // killed outright when it does not stop in time

@@ -31,7 +31,8 @@ JavaRun RunJava(const std::string& class_path, const std::string& main_class,
                 const std::vector<std::string>& arguments, int seconds);
 
 // A Java server started for one test; it must print "listening on PORT" once it serves.
-// Stopped, by its process id, when the test ends.
+// Stopped, by its process id, when the test ends; its standard input is a pipe the test
+// holds, so that a server which watches it stops even when the test dies.
 class JavaServer {
  public:
   // Raises std::runtime_error with what the server wrote when it does not say it listens
@@ -49,6 +50,7 @@ class JavaServer {
   void Stop();
 
   pid_t pid_ = -1;
+  int input_ = -1;
   uint16_t port_ = 0;
   std::string log_path_;
 };

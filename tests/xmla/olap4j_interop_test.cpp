@@ -54,18 +54,17 @@ void DumpCube(const adomd::CubeDef& cube, std::vector<std::string>& lines) {
     for (int h = 0; h < hierarchies->Count(); ++h) {
       const auto hierarchy = hierarchies->Item(h);
       const auto properties = hierarchy->GetProperties();
-      lines.push_back("hierarchy " + hierarchy->UniqueName() + " all=" +
-                      (Text(*properties, "ALL_MEMBER").empty() ? "false" : "true") +
+      lines.push_back("hierarchy " + hierarchy->UniqueName() +
+                      " all=" + (Text(*properties, "ALL_MEMBER").empty() ? "false" : "true") +
                       " default=" + Text(*properties, "DEFAULT_MEMBER"));
       const auto levels = hierarchy->GetLevels();
       for (int l = 0; l < levels->Count(); ++l) {
         const auto level = levels->Item(l);
         const auto level_properties = level->GetProperties();
         const std::string cardinality = Text(*level_properties, "LEVEL_CARDINALITY");
-        lines.push_back("level " + level->UniqueName() + " depth=" +
-                        std::to_string(level->Depth()) +
-                        " type=" + Text(*level_properties, "LEVEL_TYPE") +
-                        " cardinality=" + cardinality);
+        lines.push_back(
+            "level " + level->UniqueName() + " depth=" + std::to_string(level->Depth()) +
+            " type=" + Text(*level_properties, "LEVEL_TYPE") + " cardinality=" + cardinality);
         if (std::stoi(cardinality) > kListedLevelSize || type == "2")
           continue;
         const auto members = level->GetMembers();
@@ -86,10 +85,10 @@ void DumpCube(const adomd::CubeDef& cube, std::vector<std::string>& lines) {
     for (int m = 0; m < measures->Count(); ++m) {
       const auto measure = measures->Item(m);
       const auto properties = measure->GetProperties();
-      lines.push_back("measure " + measure->UniqueName() + " caption=" + measure->Caption() +
-                      " aggregator=" + AggregatorText(Text(*properties, "MEASURE_AGGREGATOR")) +
-                      " calculated=" +
-                      (Text(*properties, "EXPRESSION").empty() ? "false" : "true"));
+      lines.push_back(
+          "measure " + measure->UniqueName() + " caption=" + measure->Caption() +
+          " aggregator=" + AggregatorText(Text(*properties, "MEASURE_AGGREGATOR")) +
+          " calculated=" + (Text(*properties, "EXPRESSION").empty() ? "false" : "true"));
     }
   }
 }
@@ -159,8 +158,7 @@ TEST(Olap4jInterop, Olap4jReadsTheServerAsTheEngineReadsTheCube) {
   ServerProcess server({"--root", root});
   const JavaRun run =
       RunJava(DebianClassPath({"olap4j", "olap4j-xmla", "xercesImpl"}, {classes}), "Olap4jDump",
-              {server.Url(), std::string(HEXVANE_JAVA_PEERS_DIR) + "/olap4j_statements.txt"},
-              300);
+              {server.Url(), std::string(HEXVANE_JAVA_PEERS_DIR) + "/olap4j_statements.txt"}, 300);
   ASSERT_EQ(run.status, 0) << run.err << "\nserver log:\n" << server.Log();
 
   std::vector<std::string> expected = {"catalog Sales"};

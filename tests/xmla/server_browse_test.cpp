@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/globals.h"
+#include "config/ravenel_config.h"
 #include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
@@ -18,6 +22,7 @@
 #include "query/calculated_measure.h"
 #include "query/current_time_mdx_builder.h"
 #include "query/drillthrough_query.h"
+#include "private_authority.h"
 #include "server_process.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
@@ -290,14 +295,34 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   return steps;
 }
 
-TEST_F(ServerBrowseTest, BrowsingTheServerShowsWhatTheCubeFileShows) {
-  const std::vector<std::string> remote = BrowseSession(OpenBudgetThroughTheWizard(), *ui_);
+// The same session on the cube "Budget" of the catalog's own file, through the engine.
+std::vector<std::string> LocalBudgetSession(const std::string& root, ScriptedUserInterface& ui) {
   auto local_string = std::make_shared<TCubeConnectionString>();
   local_string->SetConnectionType(ctLocalCube);
-  local_string->SetLocalCubeFile(root_ + "/Two.cub");
+  local_string->SetLocalCubeFile(root + "/Two.cub");
   auto local = std::make_unique<TMSOLAPConnection>(local_string);
-  ASSERT_TRUE(local->SelectCube("Budget"));
-  const std::vector<std::string> expected = BrowseSession(std::move(local), *ui_);
+  EXPECT_TRUE(local->SelectCube("Budget"));
+  return BrowseSession(std::move(local), ui);
+}
+
+// Answers the next file dialog with the file given, as the user would pick it.
+void ChooseInNextFileDialog(const std::string& file) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, [poll, file] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    dialog->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
+  });
+  poll->start(20);
+}
+
+TEST_F(ServerBrowseTest, BrowsingTheServerShowsWhatTheCubeFileShows) {
+  const std::vector<std::string> remote = BrowseSession(OpenBudgetThroughTheWizard(), *ui_);
+  const std::vector<std::string> expected = LocalBudgetSession(root_, *ui_);
 
   ASSERT_EQ(remote.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
@@ -312,6 +337,75 @@ TEST_F(ServerBrowseTest, BrowsingTheServerShowsWhatTheCubeFileShows) {
     EXPECT_NE(all.find(shape), std::string::npos) << shape;
   EXPECT_EQ(expected.size(), 14u) << "twelve steps and two drill-through statements";
   EXPECT_TRUE(server_->Running());
+}
+
+// The team server behind HTTPS with a certificate of the company's own authority: the wizard
+// is refused until the authority's file is chosen with "Browse ...", then lists, picks and
+// browses (drill-through included) as over HTTP, and the saved connection keeps the file.
+TEST_F(ServerBrowseTest, OverHttpsTheWizardTrustsTheCompanyAuthorityChosenWithBrowse) {
+  const PrivateAuthority authority(folder_.File("authority"));
+  const std::string ca = authority.CertificateFile();
+  ServerProcess secure({"--root", root_, "--users", folder_.File("users"), "--tls-cert",
+                        authority.Sign("server", "IP:127.0.0.1", 30), "--tls-key",
+                        authority.ServerKeyFile()});
+  auto entry = std::make_unique<TOLAPConnection>();
+  entry->Name = "Team web, secure";
+  entry->Host = secure.Url();
+  gConfig->HttpConnections.Add(std::move(entry));
+
+  TfrmOpenCubeWizard wizard;
+  wizard.show();
+  auto* page = wizard.pageConnectionOptions;
+  EXPECT_FALSE(page->btnTrustedCertificatesSelectFile->isEnabled()) << "for HTTP connections";
+  page->rbHTTPConnection->click();
+  ASSERT_EQ(page->lbConnection->count(), 2);
+  page->lbConnection->setCurrentRow(1);
+  EXPECT_TRUE(page->btnTrustedCertificatesSelectFile->isEnabled());
+  EXPECT_TRUE(page->editTrustedCertificates->text().isEmpty());
+  page->editUsername->setText("ann");
+  page->editPassword->setText(kPassword);
+  page->btnConnect->click();
+  EXPECT_EQ(page->lbDatabases->count(), 0);
+  EXPECT_EQ(ui_->Texts(Kind::Error),
+            std::vector<std::string>{
+                "Unable to connect to the selected cube. \n\rError message: The secure "
+                "connection to " + secure.Url() + " failed: the server's certificate was issued "
+                "by an authority this computer does not trust (SSL certificate problem: unable "
+                "to get local issuer certificate). If your organisation has a certificate "
+                "authority of its own, give the file with its certificate as the connection's "
+                "Trusted Certificates; otherwise ask the server's administrator."});
+
+  ChooseInNextFileDialog(ca);
+  page->btnTrustedCertificatesSelectFile->click();
+  EXPECT_EQ(page->editTrustedCertificates->text().toStdString(), ca);
+  page->btnConnect->click();
+  ASSERT_EQ(page->lbDatabases->count(), 2);
+  page->lbDatabases->setCurrentRow(1);
+  wizard.btnNext->click();
+  ASSERT_EQ(wizard.CurrentPage(), 2);
+  wizard.pageSelectCatalog->lbCatalogs->setCurrentRow(1);
+  wizard.btnNext->click();
+  ASSERT_TRUE(wizard.Completed());
+  std::unique_ptr<TMSOLAPConnection> connection = wizard.TakeConnection();
+  EXPECT_EQ(connection->GetCubeDef()->Name(), "Budget");
+  EXPECT_EQ(connection->GetConnectionText(),
+            "Provider=MSOLAP.3;Data Source=\"" + secure.Url() +
+                "\";Initial Catalog=\"Two\";Trusted Certificates=\"" + ca +
+                "\";User ID=\"ann\";Password=\"" + kPassword + "\"");
+  EXPECT_EQ(ui_->Prompts().size(), 1u);
+
+  // The saved connection keeps the file; the list file has it once the settings are saved.
+  EXPECT_EQ(gConfig->HttpConnections.Item(1)->TrustedCertificates, ca);
+  EXPECT_EQ(gConfig->HttpConnections.Item(0)->TrustedCertificates, "");
+  ASSERT_TRUE(gConfig->Save());
+  EXPECT_NE(folder_.Read("hexvane_http_connection_list.con")
+                .find("[Connection2]\nConnectionName=Team web, secure\nConnectionHost=" +
+                      secure.Url() + "\nConnectionPort=-1\nConnectionType=0\n"
+                      "TrustedCertificates=" + ca + "\n"),
+            std::string::npos)
+      << folder_.Read("hexvane_http_connection_list.con");
+
+  EXPECT_EQ(BrowseSession(std::move(connection), *ui_), LocalBudgetSession(root_, *ui_));
 }
 
 TEST_F(ServerBrowseTest, AServerThatGoesAwayMidSessionIsReportedAndTheGridKept) {

@@ -6,6 +6,7 @@
 #include "adomd/provider_error.h"
 #include "xmla/server/md_data_set_builder.h"
 #include "xmla/server/statement_scan.h"
+#include "xmla/statement_dialect.h"
 #include "xmla/xmla_endpoint.h"
 #include "xmla/xmla_metadata.h"
 
@@ -61,6 +62,26 @@ TEST(StatementScan, CubeAndFirstKeyword) {
     EXPECT_EQ(FirstKeywordOf(statement), keyword) << statement;
     EXPECT_EQ(CubeNameOf(statement), cube) << statement;
   }
+}
+
+TEST(StatementDialect, MembersAtAPositionAreWrittenInTheStandardForm) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT {[Measures].members(0)} ON COLUMNS FROM [Sales]",
+       "SELECT {[Measures].Members.Item(0)} ON COLUMNS FROM [Sales]"},
+      {"SELECT {[Time].MEMBERS ( 12 )} ON 0 FROM [Sales]",
+       "SELECT {[Time].Members.Item(12)} ON 0 FROM [Sales]"},
+      // Sets of members, names, strings and comments stay as they are.
+      {"SELECT [Store].members ON 0, {[A.members(1)]} ON 1 FROM [Sales]",
+       "SELECT [Store].members ON 0, {[A.members(1)]} ON 1 FROM [Sales]"},
+      {"WITH MEMBER [Measures].[x] AS '[Store].members(2)' SELECT {} ON 0 FROM [S] -- .members(3)",
+       "WITH MEMBER [Measures].[x] AS '[Store].members(2)' SELECT {} ON 0 FROM [S] -- .members(3)"},
+      {"SELECT {[Measures].members(x)} ON 0 FROM [Sales]",
+       "SELECT {[Measures].members(x)} ON 0 FROM [Sales]"},
+      {"SELECT {[Odd]]].members(0)} ON 0 FROM [Sales]",
+       "SELECT {[Odd]]].Members.Item(0)} ON 0 FROM [Sales]"},
+  };
+  for (const auto& [statement, standard] : cases)
+    EXPECT_EQ(InStandardMdx(statement), standard) << statement;
 }
 
 TEST(UniqueNames, HierarchyOfALevelAndLastNameOfAMember) {

@@ -74,8 +74,7 @@ void ListCube(const adomd::CubeDef& cube, std::vector<std::string>& member_level
 void WriteMetadataListing(const std::string& connection_string,
                           std::vector<std::string> member_levels, std::ostream& out) {
   std::vector<std::string> catalogs;
-  if (const auto named =
-          adomd::ConnectionString::Parse(connection_string).Get("Initial Catalog");
+  if (const auto named = adomd::ConnectionString::Parse(connection_string).Get("Initial Catalog");
       named && !named->empty())
     catalogs.push_back(*named);
   else

@@ -1,5 +1,6 @@
 #include "connection/windows/open_connection_wizard_connection_options.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -45,6 +46,11 @@ TfrmOpenConnectionWizardConnectionOptions::TfrmOpenConnectionWizardConnectionOpt
   btnConnect->setObjectName("btnConnect");
   lbDatabases = new QListWidget(this);
   lbDatabases->setObjectName("lbDatabases");
+  editTrustedCertificates = new QLineEdit(this);
+  editTrustedCertificates->setObjectName("editTrustedCertificates");
+  editTrustedCertificates->setPlaceholderText("None: only the authorities this computer trusts");
+  btnTrustedCertificatesSelectFile = new QPushButton("Browse ...", this);
+  btnTrustedCertificatesSelectFile->setObjectName("btnTrustedCertificatesSelectFile");
   imgHelp = new QPushButton(this);
   imgHelp->setObjectName("imgHelp");
   QIcon help = DesktopIcon("help-browser");
@@ -84,12 +90,18 @@ TfrmOpenConnectionWizardConnectionOptions::TfrmOpenConnectionWizardConnectionOpt
   server->addLayout(login, 2);
   server->addLayout(database, 3);
 
+  auto* trusted = new QHBoxLayout;
+  trusted->addWidget(new QLabel("Trusted certificates:", this));
+  trusted->addWidget(editTrustedCertificates, 1);
+  trusted->addWidget(btnTrustedCertificatesSelectFile);
+
   auto* note = new QLabel("Note: Only the databases you have permissions to will be listed.", this);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(kinds);
   layout->addLayout(file);
   layout->addSpacing(6);
   layout->addLayout(server, 1);
+  layout->addLayout(trusted);
   layout->addWidget(note);
 
   for (QRadioButton* radio : {rbLocalCube, rbAnalysisServer, rbHTTPConnection})
@@ -100,6 +112,10 @@ TfrmOpenConnectionWizardConnectionOptions::TfrmOpenConnectionWizardConnectionOpt
           [this] { FillConnectionList(gConfig ? &gConfig->HttpConnections : nullptr); });
   connect(btnLocalCubeSelectFile, &QPushButton::clicked, this,
           [this] { btnLocalCubeSelectFileClick(); });
+  connect(btnTrustedCertificatesSelectFile, &QPushButton::clicked, this,
+          [this] { btnTrustedCertificatesSelectFileClick(); });
+  connect(lbConnection, &QListWidget::currentRowChanged, this,
+          [this](int row) { ConnectionSelected(row); });
   connect(btnManageConnections, &QPushButton::clicked, this,
           [this] { btnManageConnectionsClick(); });
   connect(btnConnect, &QPushButton::clicked, this, [this] {
@@ -140,6 +156,20 @@ void TfrmOpenConnectionWizardConnectionOptions::UpdateEnabling() {
                                                           editUsername, editPassword,
                                                           lbDatabases, btnConnect})
     widget->setEnabled(server);
+  editTrustedCertificates->setEnabled(rbHTTPConnection->isChecked());
+  btnTrustedCertificatesSelectFile->setEnabled(rbHTTPConnection->isChecked());
+}
+
+TOLAPConnection* TfrmOpenConnectionWizardConnectionOptions::SelectedConnection() const {
+  TOLAPConnectionList* list = CurrentList();
+  return list ? list->Item(lbConnection->currentRow()) : nullptr;
+}
+
+void TfrmOpenConnectionWizardConnectionOptions::ConnectionSelected(int row) {
+  const TOLAPConnection* selected =
+      rbHTTPConnection->isChecked() && CurrentList() ? CurrentList()->Item(row) : nullptr;
+  editTrustedCertificates->setText(
+      QString::fromStdString(selected ? selected->TrustedCertificates : std::string()));
 }
 
 TOLAPConnectionList* TfrmOpenConnectionWizardConnectionOptions::CurrentList() const {
@@ -196,6 +226,9 @@ void TfrmOpenConnectionWizardConnectionOptions::FillConnectionString() {
   c.SetUserName(editUsername->text().toStdString());
   c.SetPassword(editPassword->text().toStdString());
   c.SetServerVersion(selected->ServerVersion);
+  c.SetTrustedCertificates(rbHTTPConnection->isChecked()
+                               ? editTrustedCertificates->text().toStdString()
+                               : std::string());
   const QListWidgetItem* database = lbDatabases->currentItem();
   c.SetCatalog(database ? database->text().toStdString() : std::string());
 }
@@ -206,7 +239,8 @@ void TfrmOpenConnectionWizardConnectionOptions::ListDatabases() {
   if (!selected) return;
   const auto databases = ListCatalogs(selected->Host, selected->ServerVersion,
                                       editUsername->text().toStdString(),
-                                      editPassword->text().toStdString());
+                                      editPassword->text().toStdString(),
+                                      connection_string_->TrustedCertificates);
   lbDatabases->clear();
   if (!databases) {
     if (gUserInterface) gUserInterface->ShowError("Unable to retieve list of databases on Analysis server.");
@@ -244,6 +278,10 @@ bool TfrmOpenConnectionWizardConnectionOptions::CheckPage(bool from_next) {
     DatabasesListedFor = selected;
     return false;
   }
+  // The file that let the connection through stays with the saved connection; the lists are
+  // written with the settings.
+  if (TOLAPConnection* entry = rbHTTPConnection->isChecked() ? SelectedConnection() : nullptr)
+    entry->TrustedCertificates = c.TrustedCertificates;
   if (server && (selected != DatabasesListedFor || lbDatabases->count() == 0)) {
     ListDatabases();
     if (from_next) {
@@ -272,6 +310,15 @@ void TfrmOpenConnectionWizardConnectionOptions::btnLocalCubeSelectFileClick() {
       this, "Select a local cube", QString::fromStdString(UserDataPath() + "Local Cubes/"),
       "Local Cube Files (*.cub)");
   if (!file.isEmpty() && QFileInfo::exists(file)) editLocalCubeFilename->setText(file);
+}
+
+void TfrmOpenConnectionWizardConnectionOptions::btnTrustedCertificatesSelectFileClick() {
+  const QString current = editTrustedCertificates->text().trimmed();
+  const QString folder = current.isEmpty() ? QDir::homePath() : QFileInfo(current).absolutePath();
+  const QString file = QFileDialog::getOpenFileName(
+      this, "Select the certificates of the authorities to trust", folder,
+      "Certificate Files (*.pem *.crt *.cer);;All Files (*)");
+  if (!file.isEmpty() && QFileInfo::exists(file)) editTrustedCertificates->setText(file);
 }
 
 void TfrmOpenConnectionWizardConnectionOptions::btnManageConnectionsClick() {

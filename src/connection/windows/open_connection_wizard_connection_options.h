@@ -10,6 +10,7 @@
 #include "forms/content_form.h"
 
 class TOLAPConnectionList;
+struct TOLAPConnection;
 
 // Page 1: the kind of source and where it is.
 class TfrmOpenConnectionWizardConnectionOptions : public TContentForm {
@@ -38,6 +39,10 @@ class TfrmOpenConnectionWizardConnectionOptions : public TContentForm {
   QLineEdit* editPassword;
   QPushButton* btnConnect;
   QListWidget* lbDatabases;
+  // HTTP connections: a file of certificate authorities trusted besides the system's, taken
+  // from the selected saved connection and kept there once a connection with it succeeds.
+  QLineEdit* editTrustedCertificates;
+  QPushButton* btnTrustedCertificatesSelectFile;
   QPushButton* imgHelp;
 
  private:
@@ -50,6 +55,10 @@ class TfrmOpenConnectionWizardConnectionOptions : public TContentForm {
   // The page check: from Next, or from "Connect".
   bool CheckPage(bool from_next);
   void btnLocalCubeSelectFileClick();
+  void btnTrustedCertificatesSelectFileClick();
+  void ConnectionSelected(int row);
+  // The selected saved connection, or nothing.
+  TOLAPConnection* SelectedConnection() const;
   void btnManageConnectionsClick();
   void imgHelpClick();
 

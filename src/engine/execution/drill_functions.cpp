@@ -60,7 +60,7 @@ std::optional<QueryValue> ExpressionEvaluator::DrillFunction(const mdx::Function
       // Without a level, down from the lowest level of the set's first hierarchy, or up to
       // the level above it.
       const TupleSet set = EvaluateSet(*args[0], coordinate, place);
-      if (set.empty())
+      if (set.empty() || set.front().empty())
         return set;
       const bool down = call.Id() == FunctionId::kDrilldownLevel;
       int hierarchy = set.front().front().hierarchy;

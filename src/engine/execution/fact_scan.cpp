@@ -34,7 +34,7 @@ constexpr size_t kMaxSlotsPerThread = size_t{1} << 20;
 constexpr size_t kMaxThreads = 16;
 // Lanes per slot as a shift, while the lanes stay within the caches.
 constexpr uint32_t kLaneShift = 2;
-constexpr uint64_t kMaxLanes = uint64_t{1} << 16;
+constexpr uint64_t kMaxLanes = uint64_t{1} << 10;
 
 // Stored integers are summed exactly: those of up to 32 bits as 64-bit integers, 64-bit ones
 // as 128-bit integers, so that no order of the rows (nor split of a scan) changes a sum.
@@ -191,19 +191,38 @@ void Fold(const T* at, const Selection& rows, Acc* acc, uint64_t* counts, Op op)
   }
 }
 
+// Calls f(offset from the chunk's first row, lane) for each selected row, with the choices
+// of the selection made once rather than per row.
+template <class F>
+void ForEachRow(const Selection& rows, F f) {
+  const uint16_t* offsets = rows.offsets;
+  const uint32_t* lanes = rows.lanes;
+  if (offsets && lanes)
+    for (size_t j = 0; j < rows.count; ++j)
+      f(offsets[j], lanes[j]);
+  else if (offsets)
+    for (size_t j = 0; j < rows.count; ++j)
+      f(offsets[j], uint32_t{0});
+  else if (lanes)
+    for (size_t j = 0; j < rows.count; ++j)
+      f(j, lanes[j]);
+  else
+    for (size_t j = 0; j < rows.count; ++j)
+      f(j, uint32_t{0});
+}
+
 // The same for a column with nulls: rows without a value are skipped, those with one
 // counted into valued, which has one entry per slot rather than per lane.
 template <class Acc, class T, class Op>
 void FoldValued(const NumberColumn& column, const T* values, const Selection& rows,
                 uint32_t lane_shift, Acc* acc, uint64_t* valued, Op op) {
-  for (size_t j = 0; j < rows.count; ++j) {
-    const size_t row = rows.Row(j);
+  ForEachRow(rows, [&](size_t offset, uint32_t lane) {
+    const size_t row = rows.begin + offset;
     if (column.IsNull(row))
-      continue;
-    const uint32_t lane = rows.lanes ? rows.lanes[j] : 0;
+      return;
     ++valued[lane >> lane_shift];
     acc[lane] = op(acc[lane], static_cast<Acc>(values[row]));
-  }
+  });
 }
 
 void CountRows(const Selection& rows, uint64_t* counts) {
@@ -244,26 +263,36 @@ void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
     const MeasurePlan& measure = plan.measures[m];
     const NumberColumn& column = *measure.column;
     MeasureSlots& slots = out.measures[m];
-    auto slot = [&](size_t j) -> uint64_t { return rows.lanes ? rows.lanes[j] >> shift : 0; };
     if (measure.aggregator == Aggregator::Count) {
       if (column.HasNulls())
-        for (size_t j = 0; j < rows.count; ++j)
-          slots.valued[slot(j)] += column.IsNull(rows.Row(j)) ? 0 : 1;
+        ForEachRow(rows, [&](size_t offset, uint32_t lane) {
+          slots.valued[lane >> shift] += column.IsNull(rows.begin + offset) ? 0 : 1;
+        });
       continue;
     }
     column.Visit([&](auto values) {
       using T = typename decltype(values)::value_type;
       if (measure.aggregator == Aggregator::DistinctCount) {
-        for (size_t j = 0; j < rows.count; ++j) {
-          const size_t row = rows.Row(j);
-          if (column.HasNulls() && column.IsNull(row))
-            continue;
-          const auto code = static_cast<uint64_t>(values[row]);
-          if (measure.code_words > 0)
-            slots.bits[slot(j) * measure.code_words + (code >> 6)] |= uint64_t{1} << (code & 63);
-          else
-            slots.pairs.insert(slot(j) << 32 | code);
+        const T* at = values.data() + rows.begin;
+        const uint64_t words = measure.code_words;
+        uint64_t* bits = slots.bits.data();
+        if (words > 0 && !column.HasNulls()) {
+          ForEachRow(rows, [&](size_t offset, uint32_t lane) {
+            const auto code = static_cast<uint64_t>(at[offset]);
+            bits[(lane >> shift) * words + (code >> 6)] |= uint64_t{1} << (code & 63);
+          });
+          return;
         }
+        ForEachRow(rows, [&](size_t offset, uint32_t lane) {
+          if (column.IsNull(rows.begin + offset))
+            return;
+          const auto code = static_cast<uint64_t>(at[offset]);
+          const uint64_t slot = lane >> shift;
+          if (words > 0)
+            bits[slot * words + (code >> 6)] |= uint64_t{1} << (code & 63);
+          else
+            slots.pairs.insert(slot << 32 | code);
+        });
         return;
       }
       uint64_t* counts = static_cast<int>(m) == plan.counting_measure ? out.rows.data() : nullptr;

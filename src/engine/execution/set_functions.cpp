@@ -476,8 +476,11 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
       result.reserve(set.size());
       for (const Tuple& tuple : set) {
         Tuple part;
-        for (size_t at : places)
-          part.push_back(tuple.at(at));
+        for (size_t at : places) {
+          if (at >= tuple.size() || tuple[at].hierarchy != set.front()[at].hierarchy)
+            throw EvaluationError(place_text + " needs tuples of the same hierarchies.");
+          part.push_back(tuple[at]);
+        }
         result.push_back(std::move(part));
       }
       return DistinctOf(result);

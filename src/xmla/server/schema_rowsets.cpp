@@ -30,28 +30,28 @@ constexpr int kMemberTypeAll = 2;
 constexpr int kMemberTypeMeasure = 3;
 
 // OLE DB for OLAP codes the cube rowsets carry.
-constexpr int kDataTypeDouble = 5;      // DBTYPE_R8
-constexpr int kDataTypeText = 130;      // DBTYPE_WSTR
-constexpr int kDataTypeVariant = 12;    // DBTYPE_VARIANT
-constexpr int kDataTypeUnsigned = 19;   // DBTYPE_UI4
-constexpr int kPropertyOfMember = 1;    // MDPROP_MEMBER
-constexpr int kPropertyOfCell = 2;      // MDPROP_CELL
-constexpr int kStructureBalanced = 0;   // MD_STRUCTURE_FULLYBALANCED
-constexpr int kOriginUserDefined = 1;   // MD_ORIGIN_USER_DEFINED
-constexpr int kUniqueByKey = 1;         // MDDIMENSIONS_MEMBER_KEY_UNIQUE
-constexpr int kSourceCubes = 1;         // CUBE_SOURCE: cubes
-constexpr int kVisible = 1;             // *_VISIBILITY: visible objects
+constexpr int kDataTypeDouble = 5;     // DBTYPE_R8
+constexpr int kDataTypeText = 130;     // DBTYPE_WSTR
+constexpr int kDataTypeVariant = 12;   // DBTYPE_VARIANT
+constexpr int kDataTypeUnsigned = 19;  // DBTYPE_UI4
+constexpr int kPropertyOfMember = 1;   // MDPROP_MEMBER
+constexpr int kPropertyOfCell = 2;     // MDPROP_CELL
+constexpr int kStructureBalanced = 0;  // MD_STRUCTURE_FULLYBALANCED
+constexpr int kOriginUserDefined = 1;  // MD_ORIGIN_USER_DEFINED
+constexpr int kUniqueByKey = 1;        // MDDIMENSIONS_MEMBER_KEY_UNIQUE
+constexpr int kSourceCubes = 1;        // CUBE_SOURCE: cubes
+constexpr int kVisible = 1;            // *_VISIBILITY: visible objects
 
 // The properties every member carries; any other property of a level's members is a member
 // property of that level, listed in MDSCHEMA_PROPERTIES.
 constexpr std::string_view kStandardMemberProperties[] = {
-    "CATALOG_NAME",       "SCHEMA_NAME",          "CUBE_NAME",        "DIMENSION_UNIQUE_NAME",
-    "HIERARCHY_UNIQUE_NAME", "LEVEL_UNIQUE_NAME", "LEVEL_NUMBER",     "MEMBER_ORDINAL",
-    "MEMBER_NAME",        "MEMBER_UNIQUE_NAME",   "MEMBER_TYPE",      "MEMBER_GUID",
-    "MEMBER_CAPTION",     "CHILDREN_CARDINALITY", "PARENT_LEVEL",     "PARENT_UNIQUE_NAME",
-    "PARENT_COUNT",       "DESCRIPTION",          "EXPRESSION",       "MEMBER_KEY",
-    "IS_PLACEHOLDERMEMBER", "IS_DATAMEMBER",      "DEPTH",            "DISPLAY_INFO",
-    "FORMAT_STRING",      "MEASURE_AGGREGATOR"};
+    "CATALOG_NAME",          "SCHEMA_NAME",          "CUBE_NAME",    "DIMENSION_UNIQUE_NAME",
+    "HIERARCHY_UNIQUE_NAME", "LEVEL_UNIQUE_NAME",    "LEVEL_NUMBER", "MEMBER_ORDINAL",
+    "MEMBER_NAME",           "MEMBER_UNIQUE_NAME",   "MEMBER_TYPE",  "MEMBER_GUID",
+    "MEMBER_CAPTION",        "CHILDREN_CARDINALITY", "PARENT_LEVEL", "PARENT_UNIQUE_NAME",
+    "PARENT_COUNT",          "DESCRIPTION",          "EXPRESSION",   "MEMBER_KEY",
+    "IS_PLACEHOLDERMEMBER",  "IS_DATAMEMBER",        "DEPTH",        "DISPLAY_INFO",
+    "FORMAT_STRING",         "MEASURE_AGGREGATOR"};
 
 // True when the restriction is absent or the value is one of those it admits.
 bool Admits(const XmlaRequest& request, const std::string& name, const std::string& value) {
@@ -71,8 +71,7 @@ bool AdmitsAny(const XmlaRequest& request) {
     try {
       flags = std::stoi(value);
     } catch (const std::exception&) {
-      throw adomd::ProviderError("The restriction " + name + " \"" + value +
-                                 "\" is not a number.");
+      throw adomd::ProviderError("The restriction " + name + " \"" + value + "\" is not a number.");
     }
     if (!(flags & (name == "CUBE_SOURCE" ? kSourceCubes : kVisible)))
       return false;
@@ -328,7 +327,8 @@ std::vector<std::shared_ptr<adomd::Member>> TreeOf(const adomd::Hierarchy& hiera
     reached.push_back(parent);
   }
   if (tree_op & kTreeOpSiblings) {
-    const auto siblings = parent ? parent->Children() : hierarchy.GetLevels()->Item(0)->GetMembers();
+    const auto siblings =
+        parent ? parent->Children() : hierarchy.GetLevels()->Item(0)->GetMembers();
     for (int i = 0; i < siblings->Count(); ++i)
       if (siblings->Item(i)->UniqueName() != member->UniqueName())
         reached.push_back(siblings->Item(i));
@@ -467,8 +467,8 @@ TabularRowset PropertiesRowset(const XmlaRequest& request, SchemaWalk& walk) {
       row.emplace_back("PROPERTY_NAME", name);
       row.emplace_back("PROPERTY_CAPTION", name);
       row.emplace_back("PROPERTY_TYPE", kPropertyOfMember);
-      row.emplace_back("DATA_TYPE", properties->Item(i)->Value().IsNumber() ? kDataTypeDouble
-                                                                            : kDataTypeText);
+      row.emplace_back("DATA_TYPE",
+                       properties->Item(i)->Value().IsNumber() ? kDataTypeDouble : kDataTypeText);
       row.emplace_back("PROPERTY_CONTENT_TYPE", 0);
       row.emplace_back("PROPERTY_ORIGIN", kOriginUserDefined);
       row.emplace_back("PROPERTY_IS_VISIBLE", true);
@@ -482,9 +482,9 @@ TabularRowset PropertiesRowset(const XmlaRequest& request, SchemaWalk& walk) {
   if (!below_cube) {
     walk.Cubes([&](const adomd::CubeDef& cube) {
       const std::pair<const char*, int> cell_properties[] = {{"VALUE", kDataTypeVariant},
-                                                              {"FORMATTED_VALUE", kDataTypeText},
-                                                              {"CELL_ORDINAL", kDataTypeUnsigned},
-                                                              {"FORMAT_STRING", kDataTypeText}};
+                                                             {"FORMATTED_VALUE", kDataTypeText},
+                                                             {"CELL_ORDINAL", kDataTypeUnsigned},
+                                                             {"FORMAT_STRING", kDataTypeText}};
       for (const auto& [name, data_type] : cell_properties) {
         Row row = CubePath(walk.Catalog(), cube);
         row.emplace_back("PROPERTY_NAME", name);
@@ -549,8 +549,8 @@ std::string KnownRequestTypes() {
 
 std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
                                             const CatalogFolder& folder) {
-  if (const auto named = request.Restriction("CATALOG_NAME"); !named.empty() &&
-                                                              !named.front().empty())
+  if (const auto named = request.Restriction("CATALOG_NAME");
+      !named.empty() && !named.front().empty())
     return named.front();
   if (const auto property = request.Property("Catalog"); property && !property->empty())
     return property;

@@ -15,12 +15,13 @@ constexpr const char* kServerName = "hexvane-server";
 
 TabularRowset DataSources(const ServerFacts& facts) {
   RowsetBuilder builder(*FindRowsetDefinition("DISCOVER_DATASOURCES"));
-  builder.Add({{"DataSourceName", kServerName},
-               {"DataSourceDescription", "Hexvane cube files served over XMLA"},
-               {"DataSourceInfo", kServerName},
-               {"ProviderName", kServerName},
-               {"ProviderType", "MDP"},
-               {"AuthenticationMode", facts.sign_in_required ? "Authenticated" : "Unauthenticated"}});
+  builder.Add(
+      {{"DataSourceName", kServerName},
+       {"DataSourceDescription", "Hexvane cube files served over XMLA"},
+       {"DataSourceInfo", kServerName},
+       {"ProviderName", kServerName},
+       {"ProviderType", "MDP"},
+       {"AuthenticationMode", facts.sign_in_required ? "Authenticated" : "Unauthenticated"}});
   return std::move(builder).Finish();
 }
 
@@ -33,8 +34,8 @@ TabularRowset Properties() {
   };
   // The properties the server reads or reports; it ignores the others a client sends.
   static constexpr Entry kProperties[] = {
-      {"AxisFormat", "How the axes of a multidimensional answer are written: TupleFormat.",
-       "Write", "TupleFormat"},
+      {"AxisFormat", "How the axes of a multidimensional answer are written: TupleFormat.", "Write",
+       "TupleFormat"},
       {"Catalog", "The catalog (cube file) a request is about; the first one when none is given.",
        "ReadWrite", ""},
       {"Content", "The parts of an answer: None, Schema, Data or SchemaData.", "Write",
@@ -81,19 +82,29 @@ TabularRowset Enumerators() {
     int value;
   };
   static constexpr Element kElements[] = {
-      {"ProviderType", "TDP", 0},       {"ProviderType", "MDP", 1},
-      {"ProviderType", "DMP", 2},       {"AuthenticationMode", "Unauthenticated", 0},
+      {"ProviderType", "TDP", 0},
+      {"ProviderType", "MDP", 1},
+      {"ProviderType", "DMP", 2},
+      {"AuthenticationMode", "Unauthenticated", 0},
       {"AuthenticationMode", "Authenticated", 1},
       {"AuthenticationMode", "Integrated", 2},
-      {"PropertyAccessType", "Read", 1}, {"PropertyAccessType", "Write", 2},
+      {"PropertyAccessType", "Read", 1},
+      {"PropertyAccessType", "Write", 2},
       {"PropertyAccessType", "ReadWrite", 3},
-      {"StateSupport", "None", 0},      {"Format", "Tabular", 0},
-      {"Format", "Multidimensional", 1}, {"AxisFormat", "TupleFormat", 0},
-      {"Content", "None", 0},           {"Content", "Schema", 1},
-      {"Content", "Data", 2},           {"Content", "SchemaData", 3},
-      {"TreeOp", "MDTREEOP_CHILDREN", 0x01}, {"TreeOp", "MDTREEOP_SIBLINGS", 0x02},
-      {"TreeOp", "MDTREEOP_PARENT", 0x04},   {"TreeOp", "MDTREEOP_SELF", 0x08},
-      {"TreeOp", "MDTREEOP_DESCENDANTS", 0x10}, {"TreeOp", "MDTREEOP_ANCESTORS", 0x20},
+      {"StateSupport", "None", 0},
+      {"Format", "Tabular", 0},
+      {"Format", "Multidimensional", 1},
+      {"AxisFormat", "TupleFormat", 0},
+      {"Content", "None", 0},
+      {"Content", "Schema", 1},
+      {"Content", "Data", 2},
+      {"Content", "SchemaData", 3},
+      {"TreeOp", "MDTREEOP_CHILDREN", 0x01},
+      {"TreeOp", "MDTREEOP_SIBLINGS", 0x02},
+      {"TreeOp", "MDTREEOP_PARENT", 0x04},
+      {"TreeOp", "MDTREEOP_SELF", 0x08},
+      {"TreeOp", "MDTREEOP_DESCENDANTS", 0x10},
+      {"TreeOp", "MDTREEOP_ANCESTORS", 0x20},
   };
   RowsetBuilder builder(*FindRowsetDefinition("DISCOVER_ENUMERATORS"));
   for (const Element& element : kElements)
@@ -120,11 +131,11 @@ TabularRowset Literals() {
   // Names in statements are bracketed, with "]" written "]]", so they may hold any character;
   // only catalog names, being file names, cannot hold "/".
   static constexpr Literal kLiterals[] = {
-      {"DBLITERAL_CATALOG_NAME", "", "/"},   {"DBLITERAL_CATALOG_SEPARATOR", ".", ""},
-      {"DBLITERAL_CUBE_NAME", "", ""},       {"DBLITERAL_DIMENSION_NAME", "", ""},
-      {"DBLITERAL_HIERARCHY_NAME", "", ""},  {"DBLITERAL_LEVEL_NAME", "", ""},
-      {"DBLITERAL_MEMBER_NAME", "", ""},     {"DBLITERAL_PROPERTY_NAME", "", ""},
-      {"DBLITERAL_QUOTE_PREFIX", "[", ""},   {"DBLITERAL_QUOTE_SUFFIX", "]", ""},
+      {"DBLITERAL_CATALOG_NAME", "", "/"},  {"DBLITERAL_CATALOG_SEPARATOR", ".", ""},
+      {"DBLITERAL_CUBE_NAME", "", ""},      {"DBLITERAL_DIMENSION_NAME", "", ""},
+      {"DBLITERAL_HIERARCHY_NAME", "", ""}, {"DBLITERAL_LEVEL_NAME", "", ""},
+      {"DBLITERAL_MEMBER_NAME", "", ""},    {"DBLITERAL_PROPERTY_NAME", "", ""},
+      {"DBLITERAL_QUOTE_PREFIX", "[", ""},  {"DBLITERAL_QUOTE_SUFFIX", "]", ""},
   };
   RowsetBuilder builder(*FindRowsetDefinition("DISCOVER_LITERALS"));
   for (const Literal& literal : kLiterals)
@@ -206,8 +217,7 @@ RowDecorator SchemaRowsetRestrictions(const TabularRowset& rowset) {
   return [&rowset, column](size_t row, pugi::xml_node element) {
     if (!column)
       return;
-    const RowsetDefinition* definition =
-        FindRowsetDefinition(rowset.rows[row][*column].ToText());
+    const RowsetDefinition* definition = FindRowsetDefinition(rowset.rows[row][*column].ToText());
     if (!definition)
       return;
     // After the SchemaGuid, before the Description, in the order of the columns.

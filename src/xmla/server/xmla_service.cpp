@@ -1,11 +1,11 @@
 #include "xmla/server/xmla_service.h"
 
 #include "adomd/provider_error.h"
+#include "xmla/response_content.h"
 #include "xmla/server/md_data_set_builder.h"
 #include "xmla/server/rowset_builder.h"
 #include "xmla/server/schema_rowsets.h"
 #include "xmla/server/statement_scan.h"
-#include "xmla/response_content.h"
 #include "xmla/soap_envelope.h"
 #include "xmla/xmla_request.h"
 #include "xmla/xmla_response.h"
@@ -32,8 +32,7 @@ std::string XmlaService::Discover(const XmlaRequest& request) {
 std::string XmlaService::Execute(const XmlaRequest& request) {
   const ResponseContent content = ReadResponseContent(request.Property("Content"));
   const std::string format = request.Property("Format").value_or("");
-  if (!format.empty() && format != "Multidimensional" && format != "Tabular" &&
-      format != "Native")
+  if (!format.empty() && format != "Multidimensional" && format != "Tabular" && format != "Native")
     throw adomd::ProviderError("The request's Format \"" + format +
                                "\" is not known; it may be Multidimensional or Tabular.");
   const std::string axis_format = request.Property("AxisFormat").value_or("");

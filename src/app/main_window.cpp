@@ -19,6 +19,7 @@
 #include "app/exception_report.h"
 #include "app/ravenel_interface.h"
 #include "app/toolbar_icons.h"
+#include "app/windows/settings_form.h"
 #include "config/ravenel_config.h"
 #include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
@@ -169,7 +170,9 @@ void TfrmMain::CreateCommands() {
        &TfrmMain::acEmptyCubeExecute},
       {&acFlipRowsColumns, "acFlipRowsColumns", "&Flip Row/Column ",
        "Flip the current rows for the current columns", &TfrmMain::acFlipRowsColumnsExecute},
+      {&acSettings, "acSettings", "&Settings", "Settings", &TfrmMain::acSettingsExecute},
       {&acHelp, "acHelp", "&Help", "Help", &TfrmMain::acHelpExecute},
+      {&acShowTips, "acShowTips", "&Show Tips", "Show Tips", &TfrmMain::acShowTipsExecute},
       {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
       {&acVisitOurWebsite, "acVisitOurWebsite", "Visit Our Website", "Visit Our Website",
        &TfrmMain::acVisitOurWebsiteExecute},
@@ -206,6 +209,7 @@ void TfrmMain::CreateCommands() {
   acRedo->setIcon(CommandIcon(TCommandIcon::Redo));
   acResetCube->setIcon(CommandIcon(TCommandIcon::ResetCube));
   acSuppressZeros->setIcon(CommandIcon(TCommandIcon::SuppressZeros));
+  acSettings->setIcon(CommandIcon(TCommandIcon::Settings));
   acHelp->setIcon(CommandIcon(TCommandIcon::Help));
   acVisitOurWebsite->setIcon(CommandIcon(TCommandIcon::Website));
 }
@@ -272,9 +276,14 @@ void TfrmMain::CreateMenus() {
   }
   connect(mmiCalculate, &QMenu::aboutToShow, this, &TfrmMain::UpdateCalculateMenu);
 
+  mmiTools = mmMain->addMenu("&Tools");
+  mmiTools->setObjectName("mmiTools");
+  mmiTools->addAction(acSettings);
+
   mmiHelp = mmMain->addMenu("&Help");
   mmiHelp->setObjectName("mmiHelp");
   mmiHelp->addAction(acHelp);
+  mmiHelp->addAction(acShowTips);
   mmiHelp->addSeparator();
   mmiHelp->addAction(acAbout);
 }
@@ -299,6 +308,8 @@ void TfrmMain::CreateToolbar() {
   tbMainToolbar->addSeparator();
   add(acResetCube, "tbbResetCube");
   add(acSuppressZeros, "tbbSuppressZeros");
+  tbMainToolbar->addSeparator();
+  add(acSettings, "tbbSettings");
   tbMainToolbar->addSeparator();
   add(acHelp, "tbbHelp");
   add(acVisitOurWebsite, "tbbVisitWebsite");
@@ -372,7 +383,7 @@ bool TfrmMain::IsCubeOpen() const {
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
   for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView,
-                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh})
+                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh, acSettings})
     action->setEnabled(open);
   acUndo->setEnabled(open && gDisplayManager->CanUndo());
   acRedo->setEnabled(open && gDisplayManager->CanRedo());
@@ -641,11 +652,50 @@ void TfrmMain::acFlipRowsColumnsExecute() {
   UpdateCommandStates();
 }
 
+void TfrmMain::acSettingsExecute() {
+  const bool ignored_hierarchies = gConfig->IgnoreAdditionalHierarchies;
+  const uint8_t col_sizing = gConfig->ColsizingMode;
+  const uint8_t row_sizing = gConfig->RowsizingMode;
+  TfrmSettings settings(this);
+  settings.ApplyTheme(&theme_);
+  if (settings.exec() != mrOk)
+    return;
+  gDisplayManager->SetColumnHeaderSizing(gConfig->ColsizingMode);
+  gDisplayManager->SetRowHeaderSizing(gConfig->RowsizingMode);
+  if (gDisplayManager->SingleMeasureMode() != gConfig->StartInSingleMeasureMode)
+    gDisplayManager->SetSingleMeasureMode(gConfig->StartInSingleMeasureMode);
+  // New header sizes show at once too, not only at the next change of the view.
+  const bool sizing_changed =
+      gConfig->ColsizingMode != col_sizing || gConfig->RowsizingMode != row_sizing;
+  if ((settings.ThemeChanged() || sizing_changed) && IsCubeOpen())
+    gDisplayManager->RefreshDisplay();
+  if (gConfig->IgnoreAdditionalHierarchies != ignored_hierarchies && menu_container_)
+    menu_container_->SetIgnoreAdditionalHierarchies(gConfig->IgnoreAdditionalHierarchies);
+  UpdateCommandStates();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Help and about
 
 void TfrmMain::acHelpExecute() {
   ShowHelpTopic("introduction.htm");
+}
+
+void TfrmMain::acShowTipsExecute() {
+  if (!tutorial_)
+    tutorial_ = new TfrmTutorialDisplay(this);
+  tutorial_->SetStep(0);
+  AnchorTutorial();
+  tutorial_->show();
+  AnchorTutorial();
+  tutorial_->SetStep(0);
+}
+
+void TfrmMain::AnchorTutorial() {
+  if (!tutorial_)
+    return;
+  tutorial_->SetAnchorLeft(x());
+  tutorial_->SetAnchorTop(y());
 }
 
 void TfrmMain::acAboutExecute() {
@@ -688,6 +738,31 @@ void TfrmMain::SaveSettings() {
   // The next start opens the window as the user left it.
   gConfig->StartMaxed = isMaximized();
   gConfig->Save();
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_once_)
+    return;
+  shown_once_ = true;
+  if (!options_.NoStartupWizard && gConfig && !gConfig->DontDisplayTutorialOnStartup)
+    acShowTipsExecute();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  AnchorTutorial();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  AnchorTutorial();
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    AnchorTutorial();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -16,12 +16,14 @@
 #include "forms/mdx_progress_screen.h"
 #include "forms/theme.h"
 #include "navigator/main_menu_container.h"
+#include "tutorial/windows/tutorial_display.h"
 
 // How the program was started, as the main window needs to know it.
 struct TStartOptions {
   // The program's arguments without the program name and without options.
   QStringList CubeFiles;
-  // The start-up wizard is not run: a screenshot is taken of what is shown without it.
+  // No start-up windows (the wizard, the tutorial): a screenshot is taken of what is shown
+  // without them.
   bool NoStartupWizard = false;
   // A saved view opened on the first cube, as File > Open View would.
   QString ViewFile;
@@ -60,7 +62,9 @@ class TfrmMain : public QMainWindow {
   QAction* acSingleMeasureMode;
   QAction* acEmptyCube;
   QAction* acFlipRowsColumns;
+  QAction* acSettings;
   QAction* acHelp;
+  QAction* acShowTips;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
   // The Calculate menu's columns that need no dialog.
@@ -74,6 +78,7 @@ class TfrmMain : public QMainWindow {
   QMenu* mmiEdit;
   QMenu* mmiView;
   QMenu* mmiCalculate;
+  QMenu* mmiTools;
   QMenu* mmiHelp;
   QToolBar* tbMainToolbar;
   QSplitter* splLeftRight;
@@ -96,7 +101,11 @@ class TfrmMain : public QMainWindow {
   void acSingleMeasureModeExecute();
   void acEmptyCubeExecute();
   void acFlipRowsColumnsExecute();
+  void acSettingsExecute();
   void acHelpExecute();
+  // Shows the tutorial at its first step beside the window's top-left corner.
+  void acShowTipsExecute();
+  TfrmTutorialDisplay* TutorialDisplay() const { return tutorial_; }
   void acAboutExecute();
   void acVisitOurWebsiteExecute();
   // Enables the Calculate menu's items by the number of data columns selected in the grid.
@@ -104,6 +113,10 @@ class TfrmMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FormCreate(TfrmLoadingScreen* loading_screen);
@@ -131,6 +144,8 @@ class TfrmMain : public QMainWindow {
   void FormClose();
   // The open cube and the single-measure mode are remembered for the next start.
   void SaveSettings();
+  // An open tutorial follows the window's top-left corner.
+  void AnchorTutorial();
 
   TStartOptions options_;
   TTheme theme_;
@@ -143,4 +158,6 @@ class TfrmMain : public QMainWindow {
   bool initialised_ = false;
   bool opened_by_command_ = false;
   bool terminate_requested_ = false;
+  bool shown_once_ = false;
+  TfrmTutorialDisplay* tutorial_ = nullptr;
 };

@@ -32,6 +32,11 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kSuppressZeros{nullptr,
                                           HEXVANE_SVG("<ellipse cx='12' cy='12' rx='5' ry='8'/>"
                                                       "<path d='M4 20L20 4' stroke='#C03020'/>")};
+  // A slider panel: settings that are set, not actions that run.
+  static const TIconSource kSettings{
+      "preferences-system",
+      HEXVANE_SVG("<path d='M4 7h16M4 17h16'/><circle cx='9' cy='7' r='2.2' fill='white'/>"
+                  "<circle cx='15' cy='17' r='2.2' fill='white' stroke='#E0A020'/>")};
   static const TIconSource kHelp{
       "help-contents",
       HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M9.5 9a2.5 2.5 0 1 1 3.5 2.3c-.7.3-1 "
@@ -50,6 +55,8 @@ const TIconSource& SourceOf(TCommandIcon command) {
       return kReset;
     case TCommandIcon::SuppressZeros:
       return kSuppressZeros;
+    case TCommandIcon::Settings:
+      return kSettings;
     case TCommandIcon::Help:
       return kHelp;
     case TCommandIcon::Website:

@@ -21,7 +21,7 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& file_name) {
   try {
     const TIniFile ini(file_name);
     const std::string count_text = ini.ReadString(kListSection, "NumConnections", "0");
-    const auto parsed_count = ParseDecimal(count_text);
+    const auto parsed_count = base::ParseDecimal(count_text);
     if (!parsed_count)
       throw std::runtime_error("NumConnections=" + count_text + " is not a number.");
     const int count = ini.ReadInteger(kListSection, "NumConnections", 0);

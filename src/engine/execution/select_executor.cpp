@@ -52,6 +52,7 @@ class PositionMembers {
     CalculatedMemberObject::Names names;
     names.name = evaluator_.NameOf(member);
     names.unique_name = evaluator_.UniqueNameOf(member);
+    names.caption = evaluator_.CaptionOf(member);
     names.level_depth = evaluator_.DepthOf(member);
     names.level_name = hierarchies.LevelUniqueName(member.hierarchy, names.level_depth);
     names.hierarchy_name = hierarchies.UniqueName(member.hierarchy);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 
@@ -308,13 +311,24 @@ std::vector<std::string> LocalBudgetSession(const std::string& root, ScriptedUse
 // Answers the next file dialog with the file given, as the user would pick it.
 void ChooseInNextFileDialog(const std::string& file) {
   auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, [poll, file] {
+  auto seen = std::make_shared<bool>(false);
+  QObject::connect(poll, &QTimer::timeout, [poll, file, seen] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog)
+    if (!dialog) {
+      if (*seen) {
+        poll->stop();
+        poll->deleteLater();
+      }
       return;
-    poll->stop();
-    poll->deleteLater();
-    dialog->selectFile(QString::fromStdString(file));
+    }
+    // The dialog refuses a file its folder model has not read yet, so the answer is given
+    // again until the dialog takes it.
+    *seen = true;
+    // Typed into the dialog's file name box, as a user does.
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit"))
+      name->setText(QString::fromStdString(file));
+    else
+      dialog->selectFile(QString::fromStdString(file));
     static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check runs
   });
   poll->start(20);

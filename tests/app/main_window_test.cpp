@@ -301,6 +301,13 @@ TEST(MainWindow, AFailedStatementIsToldAboveTheLoadingWindow) {
   FreeGlobals();
 }
 
+// The "Loading ..." window of a statement takes the keys while it runs; a window system gives
+// them back to the main window when it closes, which the offscreen platform does not do.
+void GiveTheKeysBack(QWidget& window) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 TEST_F(MainWindowTest, MenuKeysAndCopyingCellsWithTheirHeaders) {
   TfrmMain window(nullptr, StartWith({SampleCube()}));
   window.show();
@@ -326,19 +333,26 @@ TEST_F(MainWindowTest, MenuKeysAndCopyingCellsWithTheirHeaders) {
   cells->setFocus();
   const std::vector<std::string> years{"2023", "2024", "2025", "2026"};
   DoubleClickAt(grid.Form(), grid.CenterOf("2023"));
+  GiveTheKeysBack(window);
   ASSERT_NE(grid.RowHeaders(), years);
   QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  GiveTheKeysBack(window);
   EXPECT_EQ(grid.RowHeaders(), years);
   QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  GiveTheKeysBack(window);
   EXPECT_NE(grid.RowHeaders(), years);
   QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  GiveTheKeysBack(window);
   QTest::keyClick(cells, Qt::Key_Y, Qt::ControlModifier);
+  GiveTheKeysBack(window);
   EXPECT_NE(grid.RowHeaders(), years);
   QTest::keyClick(cells, Qt::Key_Z, Qt::ControlModifier);
+  GiveTheKeysBack(window);
   ASSERT_EQ(grid.RowHeaders(), years);
   int refreshed = 0;
   QObject::connect(window.acRefresh, &QAction::triggered, [&] { ++refreshed; });
   QTest::keyClick(cells, Qt::Key_F5);
+  GiveTheKeysBack(window);
   EXPECT_EQ(refreshed, 1);
   EXPECT_EQ(grid.RowHeaders(), years) << "the view, run again";
 

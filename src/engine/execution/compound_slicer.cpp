@@ -9,6 +9,7 @@
 #include "engine/execution/evaluation_error.h"
 #include "engine/execution/expression_evaluator.h"
 #include "engine/execution/fact_filter.h"
+#include "engine/execution/fact_query.h"
 #include "engine/execution/fact_scan.h"
 
 namespace engine {
@@ -133,7 +134,7 @@ std::optional<double> ExpressionEvaluator::CompoundValue(const Tuple& coordinate
         continue;
       }
       const HierarchyData& data = hierarchies.Data(h);
-      if (member.id == data.DefaultMember() && (data.HasAll() || ConstrainedElsewhere(at, h)))
+      if (member.id == data.DefaultMember() && (data.HasAll() || ConstrainedElsewhere(scope_.Hierarchies(), at, h)))
         continue;
       filter.Restrict(dimension, KeysOf(data, member.id));
     }
@@ -150,17 +151,5 @@ std::optional<double> ExpressionEvaluator::CompoundValue(const Tuple& coordinate
   return AggregateRows(cube, measure, rows);
 }
 
-bool ExpressionEvaluator::ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const {
-  const QueryHierarchies& hierarchies = scope_.Hierarchies();
-  const int dimension = hierarchies.Ref(hierarchy).dimension;
-  for (int h = 1; h < hierarchies.Count(); ++h) {
-    if (h == hierarchy || hierarchies.Ref(h).dimension != dimension)
-      continue;
-    const QueryMember& member = coordinate[static_cast<size_t>(h)];
-    if (member.IsCalculated() || member.id != hierarchies.Data(h).DefaultMember())
-      return true;
-  }
-  return false;
-}
 
 }  // namespace engine

@@ -106,9 +106,6 @@ class ExpressionEvaluator {
   // A stored measure at a coordinate under a compound slicer: aggregated over the fact rows
   // of the union of its tuples (compound_slicer.cpp).
   std::optional<double> CompoundValue(const Tuple& coordinate, int measure);
-  // Whether another hierarchy of the dimension is away from its default member, so that this
-  // hierarchy's default member does not restrict the dimension.
-  bool ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const;
   // The member of a VisualTotals set that stands for a member and totals the leaves shown
   // below it; its name from the pattern when one is given. Made once per statement.
   QueryMember VisualTotal(const QueryMember& member, const TupleSet& leaves,

@@ -8,8 +8,8 @@
 
 namespace engine {
 
-bool FactQuery::ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const {
-  const QueryHierarchies& hierarchies = scope_.Hierarchies();
+bool ConstrainedElsewhere(const QueryHierarchies& hierarchies, const Tuple& coordinate,
+                          int hierarchy) {
   const int dimension = hierarchies.Ref(hierarchy).dimension;
   for (int h = 1; h < hierarchies.Count(); ++h) {
     if (h == hierarchy || hierarchies.Ref(h).dimension != dimension)
@@ -70,7 +70,7 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
     const HierarchyData& data = hierarchies.Data(h);
     if (data.HasAll() && member.id == data.AllMember())
       continue;
-    if (!data.HasAll() && member.id == data.DefaultMember() && ConstrainedElsewhere(coordinate, h))
+    if (!data.HasAll() && member.id == data.DefaultMember() && ConstrainedElsewhere(scope_.Hierarchies(), coordinate, h))
       continue;
     levels_.push_back(LevelRef{ref.dimension, ref.hierarchy, data.Depth(member.id)});
     members_.push_back(member.id);

@@ -12,6 +12,11 @@
 
 namespace engine {
 
+// Whether another hierarchy of the dimension is at a member other than its default, so that
+// this hierarchy's default member does not restrict the dimension.
+bool ConstrainedElsewhere(const QueryHierarchies& hierarchies, const Tuple& coordinate,
+                          int hierarchy);
+
 // The stored measures at cell coordinates, answered from scans of the fact columns. The
 // cells of one statement that touch the same levels under the same key filters share one
 // scan: it groups every fact row by the members of those levels, and its result is kept for
@@ -28,9 +33,6 @@ class FactQuery {
   std::optional<double> StoredValue(const Tuple& coordinate, int measure);
 
  private:
-  // Whether another hierarchy of the dimension is at a member other than its default, so
-  // that this hierarchy's default member does not restrict the dimension.
-  bool ConstrainedElsewhere(const Tuple& coordinate, int hierarchy) const;
   // The aggregates of a scan from the shared cache, or scanned and stored there.
   std::shared_ptr<const GroupedAggregates> Scan(const std::string& key, const ScanRequest& request);
 

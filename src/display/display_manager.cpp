@@ -463,6 +463,23 @@ void TDisplayManager::SetZeroSuppression(bool on) {
   query_builder_->ZeroSuppression = on;
 }
 
+bool TDisplayManager::ToggleZeroSuppression() {
+  if (CalculatedColumns().Count() > 0) {
+    if (!gUserInterface ||
+        !gUserInterface->ConfirmYesNo(
+            "You currently have calculated columns displaying.\r\rWould you like to remove all "
+            "your current Calculated Columns and enable Zero Suppression?"))
+      return false;
+    SaveUndoState();
+    RemoveAllCalculatedColumns();
+  }
+  const bool on = !zero_suppression_;
+  SetZeroSuppression(on);
+  if (gConfig) gConfig->SuppressZeros = on;
+  RefreshDisplay();
+  return true;
+}
+
 void TDisplayManager::SetSingleMeasureMode(bool on) {
   single_measure_mode_ = on;
   if (on) {

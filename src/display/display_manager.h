@@ -130,6 +130,10 @@ class TDisplayManager : public TMDXBuilderHost,
   void ClearUndoRedo();
   // Records an undo state when the flag changes; the caller refreshes.
   void SetZeroSuppression(bool on);
+  // The user's Suppress Zeros command: zero suppression does not stand beside calculated
+  // columns, so while there are some it first asks to remove them. Turns it over, keeps the
+  // choice for the next start and refreshes; false when the user declined.
+  bool ToggleZeroSuppression();
   bool ZeroSuppression() const { return zero_suppression_; }
   void SetSingleMeasureMode(bool on);
   bool SingleMeasureMode() const { return single_measure_mode_; }

@@ -78,7 +78,7 @@ const TEntryList* TMDXBuilder::AxisList(TAxisCode axis) const {
 
 // ---- The statement --------------------------------------------------------------------------
 
-std::string TMDXBuilder::AxisText(const TEntryList& entries, int axis, bool is_columns) {
+std::string TMDXBuilder::AxisText(const TEntryList& entries, TAxisCode axis, bool is_columns) {
   // Every set of the axis places its relative time periods anew.
   CurrentTimeMDXBuilderList.ClearPlaced(axis);
   std::string text;

@@ -203,11 +203,12 @@ class TMDXBuilder {
   TMDXBuilderHost* Host;
 
  private:
-  std::string AxisText(const TEntryList& entries, int axis, bool is_columns);
+  std::string AxisText(const TEntryList& entries, TAxisCode axis, bool is_columns);
   bool HasWithPart() const;
   TMDXStateSource CurrentState() const;
   void Restore(const TMDXAxisState& state);
-  void SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_code, bool redirect_measures);
+  void SyncAxis(TEntryList& list, const adomd::Axis& axis, TAxisCode axis_code,
+                bool redirect_measures);
   // Inserts after the last entry of the name's hierarchy, or appends.
   void PlaceMember(TEntryList& list, const std::string& unique_name);
   void RecoverFromFailedRun(const std::string& message);

@@ -290,4 +290,30 @@ TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   EXPECT_EQ(Display().ColumnValues(0), std::vector<double>{5});
 }
 
+// Zero suppression does not stand beside calculated columns: turning it over asks to remove
+// them, and a No leaves the columns, the flag and the undo history as they were.
+TEST_F(GridColumns, SuppressZerosAsksBeforeRemovingTheCalculatedColumns) {
+  Show({kA, kX});
+  Select({1});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  const bool could_undo = Display().CanUndo();
+
+  prompts_->Answer(TDialogResult::No);
+  EXPECT_FALSE(Display().ToggleZeroSuppression());
+  EXPECT_FALSE(Display().ZeroSuppression());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 1);
+  EXPECT_EQ(Display().CanUndo(), could_undo);
+
+  prompts_->Answer(TDialogResult::Yes);
+  EXPECT_TRUE(Display().ToggleZeroSuppression());
+  EXPECT_TRUE(Display().ZeroSuppression());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_EQ(prompts_->UnusedAnswers(), 0u);
+
+  // Without calculated columns it turns over without a question.
+  EXPECT_TRUE(Display().ToggleZeroSuppression());
+  EXPECT_FALSE(Display().ZeroSuppression());
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 2u);
+}
+
 }  // namespace

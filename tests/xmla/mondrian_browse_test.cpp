@@ -250,7 +250,7 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     periods->Periods = TCurrentTimeMDXBuilder::tpCurrentYear |
                        TCurrentTimeMDXBuilder::tpCurrentQuarter |
                        TCurrentTimeMDXBuilder::tpLastMonth;
-    periods->Axis = 1;
+    periods->Axis = acRows;
     display.SaveUndoState();
     display.RelativeTimeBuilders().Store(periods);
     display.AddSetToAxis(periods->Hierarchy, acRows, ckStep);

@@ -255,7 +255,7 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
       std::make_shared<TCurrentTimeMDXBuilder>(display.FindDimensionByUniqueName("[Time]"));
   periods->Periods = TCurrentTimeMDXBuilder::tpCurrentYear | TCurrentTimeMDXBuilder::tpLastYear |
                      TCurrentTimeMDXBuilder::tpCurrentQuarter | TCurrentTimeMDXBuilder::tpLastMonth;
-  periods->Axis = 1;
+  periods->Axis = acRows;
   display.RemoveAllCalculatedColumns();
   display.SaveUndoState();
   display.RelativeTimeBuilders().Store(periods);

@@ -6,6 +6,7 @@
 #include "config/user_interface.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
+#include "display/windows/calculated_measures_list_screen.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
 
@@ -188,4 +189,18 @@ void TfrmMainLeftMenuWithFilter::lblSelectMeasuresClick() {
   apply_immediately_ = true;
   RefreshMeasureChecks();
   Action([] { gDisplayManager->RefreshDisplay(); });
+}
+
+void TfrmMainLeftMenuWithFilter::imgCalcMeasuresClick() {
+  if (!gDisplayManager || !gDisplayManager->IsCubeOpen())
+    return;
+  {
+    TfrmCalculatedMeasuresListScreen list(this);
+    list.ApplyTheme(Theme());
+    list.exec();
+  }
+  Action([] { gDisplayManager->RefreshDisplay(); });
+  if (apply_immediately_ && gDisplayManager->OnMeasureChoicesChanged)
+    gDisplayManager->OnMeasureChoicesChanged(nullptr);
+  RefreshCalculatedMeasures();
 }

@@ -203,8 +203,9 @@ TEST_F(GridColumns, EveryKindOfTheDialogIsComputedByTheCube) {
       {"multiply the sum by 10", true, ckMultiply, gtSelectionsThenNumber, vlAfter, "50 90 10"},
       {"divide by a divisor of 0", true, ckDivide, gtSelection1First, vlNone, "0 0 0"},
       {"minimum over both kinds", true, ckMinimum, gtAllGrouped, vlNone, "0 0 1"},
+      // The sample deviation of the two columns: of 5 and 0, of 9 and 0; X has one number.
       {"standard deviation over both kinds", true, ckStandardDeviation, gtAllGrouped, vlNone,
-       "2.88675134594813 5.19615242270663 0"},
+       "3.53553390593274 6.36396103067893 0"},
       {"growth", true, ckGrowth, gtSelection1First, vlNone, "-5 -9 -1"},
       {"percent growth", true, ckPercentGrowth, gtSelection1First, vlNone,
        "-100.00% -100.00% -100.00%"},

@@ -16,6 +16,7 @@
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "display/windows/grid_view_summary_form.h"
+#include "display/windows/rename_calculated_column_form.h"
 #include "drillthrough/windows/drill_thru_form.h"
 #include "drillthrough/windows/drill_thru_not_available_form.h"
 #include "forms/help_viewer.h"
@@ -121,6 +122,9 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
   pmiRemoveFromDisplay = pmGrid->addAction("&Remove From Display");
   pmiRemoveFromDisplay->setObjectName("pmiRemoveFromDisplay");
   pmiRemoveAllCalculation = pmGrid->addAction("Remove &All Calculations");
+  pmiRenameCalcuation = pmGrid->addAction("Rename Calcuation");
+  pmiRenameCalcuation->setObjectName("pmiRenameCalcuation");
+  connect(pmiRenameCalcuation, &QAction::triggered, this, [this] { pmiRenameCalcuationClick(); });
   pmiRemoveAllCalculation->setObjectName("pmiRemoveAllCalculation");
   pmiDescribecurrentdisplay = pmGrid->addAction("&Describe Current Display");
   pmiDescribecurrentdisplay->setObjectName("pmiDescribecurrentdisplay");
@@ -417,6 +421,7 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   if (col < 0 || row < 0 || !gDisplayManager) {
     pmiRemoveFromDisplay->setVisible(false);
     pmiDrillThrough->setVisible(false);
+    pmiRenameCalcuation->setVisible(false);
     return;
   }
   viewDisplay->SetCurrentCell(col, row);
@@ -424,6 +429,7 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   pmiRemoveFromDisplay->setVisible(!TDisplayManager::IsDataCell(identity));
   pmiDrillThrough->setVisible(TDisplayManager::IsDataCell(identity) &&
                               gDisplayManager->IsDrillThroughEnabled());
+  pmiRenameCalcuation->setVisible(gDisplayManager->IsCalculatedColumn(col));
   const std::string& text = gridDisplay.Text(col, row);
   pmiRemoveFromDisplay->setText(QString::fromStdString(
       text.empty() ? "&Remove From Display" : "&Remove From Display - " + text));
@@ -473,6 +479,26 @@ void TfrmGridDisplay::DrillThrough(int col, int row) {
   window.SetConnection(gDisplayManager->ActiveConnection());
   window.RunDrillThrough();
   window.exec();
+}
+
+void TfrmGridDisplay::pmiRenameCalcuationClick() {
+  const int col = popup_cell_.x();
+  TCalculatedColumnBuilder* column =
+      col < 0 || !gDisplayManager
+          ? nullptr
+          : gDisplayManager->CalculatedColumns().FindByCaption(gridDisplay.Text(col, 0));
+  if (!column) {
+    if (gUserInterface) gUserInterface->ShowError("You must select a column to rename.");
+    return;
+  }
+  TfrmRenameCalculcatedColumn dialog(this);
+  dialog.ApplyTheme(Theme());
+  dialog.SetCurrentName(column->Caption);
+  if (dialog.exec() != mrOk) return;
+  gDisplayManager->SaveUndoState();
+  // The undo state holds copies: the list's column is still this one.
+  column->Caption = dialog.NewName();
+  gDisplayManager->RefreshDisplay();
 }
 
 void TfrmGridDisplay::pmiRemoveFromDisplayClick() {

@@ -291,4 +291,29 @@ TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   EXPECT_EQ(Display().ColumnValues(0), std::vector<double>{5});
 }
 
+TEST_F(GridColumns, AColumnOfTheDialogNeedsASelectedColumnAndKeepsWhatTheDialogChose) {
+  Show({kA, kX});
+  bool asked = false;
+  const auto choose = [&](TCalculatedColumnBuilder& column) {
+    asked = true;
+    column.Caption = "twice";
+    column.CalculationValue = "2";
+    column.ValueLocation = vlAfter;
+    column.GroupingType = gtSelectionsThenNumber;
+    return true;
+  };
+  Select({});
+  EXPECT_FALSE(AddChosenColumn(Display(), ckMultiply, choose));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
+            "Please select the column(s) you wish to create calculations for.");
+  Select({1});
+  EXPECT_FALSE(AddChosenColumn(Display(), ckMultiply, [](TCalculatedColumnBuilder&) { return false; }))
+      << "a cancelled dialog keeps nothing";
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  ASSERT_TRUE(AddChosenColumn(Display(), ckMultiply, choose));
+  EXPECT_EQ(grid_.Text(2, 0), "twice");
+  EXPECT_EQ(Column(2), "10 2");
+}
+
 }  // namespace

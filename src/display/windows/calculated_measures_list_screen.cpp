@@ -110,9 +110,18 @@ bool TfrmCalculatedMeasuresListScreen::eventFilter(QObject* watched, QEvent* eve
   return TContentForm::eventFilter(watched, event);
 }
 
+void TfrmCalculatedMeasuresListScreen::SizeNameColumn() {
+  gridCalcMeasures->setColumnWidth(0, gridCalcMeasures->viewport()->width() / 2 - 5);
+}
+
 void TfrmCalculatedMeasuresListScreen::resizeEvent(QResizeEvent* event) {
   TContentForm::resizeEvent(event);
-  gridCalcMeasures->setColumnWidth(0, gridCalcMeasures->viewport()->width() / 2 - 5);
+  SizeNameColumn();
+}
+
+void TfrmCalculatedMeasuresListScreen::showEvent(QShowEvent* event) {
+  TContentForm::showEvent(event);
+  SizeNameColumn();
 }
 
 void TfrmCalculatedMeasuresListScreen::RefreshGrid() {
@@ -125,7 +134,7 @@ void TfrmCalculatedMeasuresListScreen::RefreshGrid() {
     gridCalcMeasures->setItem(i, 1,
                               new QTableWidgetItem(QString::fromStdString(measure->Equation())));
   }
-  gridCalcMeasures->setColumnWidth(0, gridCalcMeasures->viewport()->width() / 2 - 5);
+  SizeNameColumn();
   lblCalculatedMeasuresCount->setText(QString("Current Calculated Measures: %1").arg(count));
 }
 

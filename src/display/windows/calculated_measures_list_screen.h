@@ -33,10 +33,13 @@ class TfrmCalculatedMeasuresListScreen : public TContentForm {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Runs the dialog for that result: Yes asks for one more measure.
   void AfterDialog(int result);
+  // The Name column takes half the grid.
+  void SizeNameColumn();
 
   QWidget* panTop_ = nullptr;
   QWidget* panClient_ = nullptr;

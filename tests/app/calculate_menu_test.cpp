@@ -232,6 +232,9 @@ TEST_F(CalculateMenu, EachKindThroughItsDialogMatchesTheEngine) {
   ClickAt(Form(), CenterOf("2023"), Qt::RightButton);
   Form()->pmGrid->close();
   EXPECT_FALSE(Form()->pmiRenameCalcuation->isVisible());
+  // Should the command still come for such a cell, it is refused.
+  Form()->pmiRenameCalcuationClick();
+  EXPECT_EQ(ui->Texts(Kind::Error).back(), "You must select a column to rename.");
 }
 
 TEST_F(CalculateMenu, TheMenuFollowsTheSelectionAndTellsWhatIsWrong) {

@@ -462,4 +462,63 @@ TEST_F(CalculationWindows, RelativeTimePeriodsOnRowsAndColumnsMatchTheEngine) {
   EXPECT_TRUE(window.Prompts().Prompts().empty());
 }
 
+TEST_F(CalculationWindows, EachPeriodOnEachAxisIsTheLatestWithDataOrTheOneBefore) {
+  struct Case {
+    const char* box;
+    const char* caption;
+    const char* hierarchy;  // of the combo box; empty for the default one
+    const char* level;
+    int back;  // periods before the latest with data
+  };
+  const Case cases[] = {
+      {"chkCurrentYear", "Current Year", "", "[Time].[Calendar].[Year]", 0},
+      {"chkCurrentQtr", "Current Quarter", "", "[Time].[Calendar].[Quarter]", 0},
+      {"chkCurrentMonth", "Current Month", "", "[Time].[Calendar].[Month]", 0},
+      {"chkCurrentWeek", "Current Week", "Weekly", "[Time].[Weekly].[Week]", 0},
+      {"chkLastYear", "Last Year", "", "[Time].[Calendar].[Year]", 1},
+      {"chkLastQtr", "Last Quarter", "", "[Time].[Calendar].[Quarter]", 1},
+      {"chkLastMonth", "Last Month", "", "[Time].[Calendar].[Month]", 1},
+      {"chkLastWeek", "Last Week", "Weekly", "[Time].[Weekly].[Week]", 1},
+  };
+  TDimensionPanel& time = window.Panel("Time");
+  for (const Case& c : cases) {
+    const std::string level = c.level;
+    const double expected = EngineValues(
+        "SELECT {[Measures].[Unit Sales]} ON 0, {Tail(Filter(" + level +
+        ".Members, NOT IsEmpty([Measures].[Unit Sales])), 1).Item(0).Lag(" +
+        std::to_string(c.back) + ")} ON 1 FROM [Sales]").at(0);
+    for (const bool columns : {false, true}) {
+      AnswerTimePeriods({c.box}, columns, c.hierarchy);
+      ClickAt(&window.Navigator(), CenterIn(time.SelectTimeMembersImage));
+      const double shown =
+          columns ? (ColumnOf(c.caption) < 0
+                         ? std::nan("")
+                         : GridNumber(Text(ColumnOf(c.caption), Grid().FixedRows())))
+                  : Cell("Unit Sales", c.caption);
+      EXPECT_NEAR(shown, expected, 0.01) << c.caption << (columns ? " on columns\n" : " on rows\n")
+                                         << window.GridText();
+    }
+    // Unticked, the period leaves the grid.
+    AnswerTimePeriods({}, true, c.hierarchy);
+    ClickAt(&window.Navigator(), CenterIn(time.SelectTimeMembersImage));
+    EXPECT_EQ(ColumnOf(c.caption), -1) << c.caption;
+  }
+  EXPECT_EQ(gDisplayManager->RelativeTimeBuilders().Count(), 0);
+  EXPECT_TRUE(window.Prompts().Prompts().empty());
+}
+
+TEST_F(CalculationWindows, WithoutTheCubesMeasuresTheDialogSaysSoAndRefusesAMissingOperand) {
+  gDisplayManager->CloseCube();
+  TfrmCalculatedMembers dialog;
+  EXPECT_EQ(window.Prompts().Texts(Kind::Error),
+            std::vector<std::string>{
+                "Unable to retrieve list of measures for use within calculated measures."});
+  EXPECT_EQ(dialog.lbMeasuresLeft->count(), 0);
+  Fill(dialog, "Other", {true, "2"}, "+", {false, ""});
+  dialog.btnApply->click();
+  EXPECT_EQ(window.Prompts().Texts(Kind::Error).back(),
+            "Please select a measure for the right side of the equation before saving.");
+  EXPECT_EQ(gDisplayManager->CalculatedMeasures().Count(), 0);
+}
+
 }  // namespace

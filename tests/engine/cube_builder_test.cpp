@@ -273,7 +273,15 @@ TEST_F(ShopBuild, RefusesWhatItCannotHonour) {
        "name=\"City\" column=\"city\"/>\n        <Level name=\"Store\" column=\"store_name\" "
        "ordinalColumn=\"opened\" uniqueMembers=\"true\"/>",
        "<Level name=\"Store\" column=\"store_id\" parentColumn=\"opened\"/>",
-       "line 8: Level \"Store\": parent-child levels (parentColumn) are not built yet."},
+       "line 8: Level \"Store\": the member 1 is its own ancestor through opened."},
+      {"parent of no member", "schema.xml",
+       "<Level name=\"Country\" column=\"country\" uniqueMembers=\"true\"/>\n        <Level "
+       "name=\"City\" column=\"city\"/>\n        <Level name=\"Store\" column=\"store_name\" "
+       "ordinalColumn=\"opened\" uniqueMembers=\"true\"/>",
+       "<Level name=\"Store\" column=\"store_id\" parentColumn=\"country\" "
+       "nullParentValue=\"Canada\"/>",
+       "line 8: Level \"Store\": the member 1 has the parent \"USA\" in country, which is not a "
+       "key of the level; a top member's parent is null or \"Canada\"."},
       {"other element in a fact table", "schema.xml", "<Table name=\"sales\"/>",
        "<Table name=\"sales\"><Query/></Table>",
        "line 4: Query: unknown element; a Table holds only aggregate-table elements."},

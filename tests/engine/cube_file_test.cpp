@@ -169,8 +169,8 @@ TEST(CubeFile, ReadsFilesOfTheFirstVersion) {
 
 TEST(CubeFile, RefusesDamagedAndNewerFilesWithoutWritingToThem) {
   const DamageCase cases[] = {
-      {"newer", "UPDATE hexvane_cube_file SET value = '3' WHERE key = 'format_version'",
-       "has format version 3, which is newer than this program reads (2)"},
+      {"newer", "UPDATE hexvane_cube_file SET value = '4' WHERE key = 'format_version'",
+       "has format version 4, which is newer than this program reads (3)"},
       {"bad version", "UPDATE hexvane_cube_file SET value = 'one' WHERE key = 'format_version'",
        "is damaged: its format version \"one\" is not valid"},
       {"flipped fact byte",

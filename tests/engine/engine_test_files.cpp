@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
 #include "engine/builder/cube_builder.h"
+#include "engine/storage/sqlite_database.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -87,6 +89,23 @@ std::string PublishedFoodMartCubePath() {
     options.sqlite_source = FoodMartDatabasePath();
     options.output = Scratch().Path() + "/FoodMart-Sales.cub";
     options.cube_name = "Sales";
+    engine::BuildCubeFile(options);
+    return options.output;
+  }();
+  return path;
+}
+
+std::string HierarchiesCubePath() {
+  static const std::string path = [] {
+    std::ifstream script(HEXVANE_HIERARCHIES_FIXTURE, std::ios::binary);
+    const std::string sql{std::istreambuf_iterator<char>(script), {}};
+    if (!script || sql.empty())
+      throw std::runtime_error("Unable to read " + std::string(HEXVANE_HIERARCHIES_FIXTURE) + ".");
+    engine::BuildOptions options;
+    options.sqlite_source = Scratch().Path() + "/hierarchies.sqlite";
+    engine::SqliteDatabase::OpenForWriting(options.sqlite_source).Execute(sql);
+    options.schema_path = HEXVANE_HIERARCHIES_SCHEMA;
+    options.output = Scratch().Path() + "/Hierarchies.cub";
     engine::BuildCubeFile(options);
     return options.output;
   }();

@@ -18,6 +18,9 @@ std::string FoodMartSchemaPath();
 // unchanged over the same data, once per process.
 std::string PublishedFoodMartCubePath();
 std::string PublishedFoodMartSchemaPath();
+// The cube that tests/engine/hierarchies_schema.xml builds over the small database of
+// tests/engine/hierarchies_fixture.sql (parent-child and ragged hierarchies), once per process.
+std::string HierarchiesCubePath();
 // The hexvane-cube program.
 std::string CubeToolPath();
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kCubes = {"sample", "foodmart", "foodmart.xml"};
+constexpr std::array<std::string_view, 4> kCubes = {"sample", "foodmart", "foodmart.xml",
+                                                   "hierarchies"};
 constexpr std::array<std::string_view, 5> kAxisNames = {"columns", "rows", "pages", "sections",
                                                         "chapters"};
 constexpr std::string_view kEmptyCell = "(empty)";
@@ -123,7 +124,7 @@ class CaseFileParser {
         for (std::string_view name : kCubes)
           known = known || name == c.cube;
         if (!known)
-          Fail("unknown cube '" + c.cube + "': write sample, foodmart or foodmart.xml");
+          Fail("unknown cube '" + c.cube + "': write sample, foodmart, foodmart.xml or hierarchies");
       } else if (const auto breaks = Key("line breaks")) {
         if (*breaks != "cr" && *breaks != "lf")
           Fail("line breaks are 'cr' or 'lf'");

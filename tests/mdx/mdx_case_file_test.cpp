@@ -103,7 +103,7 @@ TEST(MdxCaseFile, NamesTheLineOfEveryMistake) {
   } cases[] = {
       {"cube: sample\n", "f:1: expected a case, starting with '=== name'"},
       {"===\n", "f:1: the case has no name after '==='"},
-      {"=== c\ncube: mars\n", "f:2: unknown cube 'mars': write sample, foodmart or foodmart.xml"},
+      {"=== c\ncube: mars\n", "f:2: unknown cube 'mars': write sample, foodmart, foodmart.xml or hierarchies"},
       {"=== c\nmdx:\nSELECT FROM [S]\nexpect: parses\n", "f:1: the case 'c' names no cube"},
       {"=== c\ncube: sample\n", "f:1: the case 'c' has no 'mdx:'"},
       {"=== c\ncube: sample\nline breaks: crlf\n", "f:3: line breaks are 'cr' or 'lf'"},

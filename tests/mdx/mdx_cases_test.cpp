@@ -32,6 +32,8 @@ std::shared_ptr<engine::EngineConnection> ConnectionTo(const std::string& cube) 
       connection = std::make_shared<engine::EngineConnection>(FoodMartCubePath());
     else if (cube == "foodmart.xml")
       connection = std::make_shared<engine::EngineConnection>(PublishedFoodMartCubePath());
+    else if (cube == "hierarchies")
+      connection = std::make_shared<engine::EngineConnection>(HierarchiesCubePath());
     else
       throw std::runtime_error("unknown cube " + cube);
   }

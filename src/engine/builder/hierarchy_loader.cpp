@@ -25,6 +25,7 @@ struct Node {
   SourceValue key;
   SourceValue ordinal;
   std::string name;
+  bool blank_name = false;  // the source gave no name, or only blanks
   std::string caption;
   std::vector<std::string> properties;
   std::vector<int32_t> children;
@@ -36,15 +37,8 @@ class Loader {
       : source_(source), schema_(schema), hierarchy_(hierarchy) {}
 
   LoadedHierarchy Load() {
-    for (const auto& level : hierarchy_.levels) {
-      if (!level.parent_column.empty())
-        throw BuildError(Place(level) + "parent-child levels (parentColumn) are not built yet.");
-      if (level.hide_member_if != "Never")
-        throw BuildError(Place(level) + "ragged levels (hideMemberIf) are not built yet.");
-    }
     ResolveTables();
     const std::string sql = Query();
-    const int offset = hierarchy_.has_all ? 1 : 0;
     if (hierarchy_.has_all) {
       Node all;
       all.name = hierarchy_.all_member_name.empty() ? "All " + hierarchy_.name + "s"
@@ -52,76 +46,12 @@ class Loader {
       all.caption = all.name;
       nodes_.push_back(std::move(all));
     }
-    const size_t level_count = hierarchy_.levels.size();
-    std::vector<std::unordered_map<std::string, int32_t>> parent_of_unique_key(level_count);
-    std::unordered_map<std::string, int32_t> node_of_key;
-    std::unordered_map<std::string, int32_t> leaf_of_pk;
-    std::vector<std::pair<SourceValue, int32_t>> pk_order;
-
     SqliteStatement statement = Prepare(sql);
-    while (statement.Step()) {
-      int32_t parent = hierarchy_.has_all ? 0 : -1;
-      for (size_t l = 0; l < level_count; ++l) {
-        const SchemaLevel& level = hierarchy_.levels[l];
-        const int base = 1 + static_cast<int>(l) * 4;
-        SourceValue key = SourceValue::FromColumn(statement, base);
-        CheckType(level, key);
-        if (level.type == "String" && key.IsNumber()) {
-          key.text = key.ToText();
-          key.kind = SourceValue::Kind::Text;
-        }
-        std::string identity(sizeof parent, '\0');
-        std::memcpy(identity.data(), &parent, sizeof parent);
-        identity += key.Identity();
-        const SourceValue name_value = SourceValue::FromColumn(statement, base + 1);
-        const std::string name = name_value.ToText();
-        auto [found, added] = node_of_key.emplace(identity, static_cast<int32_t>(nodes_.size()));
-        if (added) {
-          Node node;
-          node.parent = parent;
-          node.depth = static_cast<int32_t>(l) + offset;
-          node.key = key;
-          node.name = name;
-          node.caption = statement.IsNull(base + 2)
-                             ? name
-                             : SourceValue::FromColumn(statement, base + 2).ToText();
-          node.ordinal = SourceValue::FromColumn(statement, base + 3);
-          for (size_t p = 0; p < level.properties.size(); ++p)
-            node.properties.push_back(PropertyText(
-                level.properties[p],
-                SourceValue::FromColumn(statement, first_property_[l] + static_cast<int>(p))));
-          nodes_.push_back(std::move(node));
-          if (parent >= 0)
-            nodes_[static_cast<size_t>(parent)].children.push_back(found->second);
-          else
-            roots_.push_back(found->second);
-          if (level.unique_members) {
-            const auto [other, fresh] = parent_of_unique_key[l].emplace(key.Identity(), parent);
-            if (!fresh && other->second != parent)
-              throw BuildError(Place(level) + "uniqueMembers is \"true\", but the key " +
-                               key.Quoted() + " occurs under both " + Path(other->second) +
-                               " and " + Path(parent) + ".");
-          }
-        } else if (nodes_[static_cast<size_t>(found->second)].name != name) {
-          throw BuildError(Place(level) + "the key " + key.Quoted() + " under " + Path(parent) +
-                           " has two names, \"" + nodes_[static_cast<size_t>(found->second)].name +
-                           "\" and \"" + name + "\".");
-        }
-        parent = found->second;
-      }
-      const SourceValue pk = SourceValue::FromColumn(statement, 0);
-      if (pk.IsNull())
-        continue;  // no fact can refer to such a row
-      const auto [pk_found, pk_added] = leaf_of_pk.emplace(pk.Identity(), parent);
-      if (pk_added) {
-        pk_order.emplace_back(pk, parent);
-      } else if (pk_found->second != parent) {
-        throw BuildError(SchemaPlace(schema_, hierarchy_.line, "Hierarchy", hierarchy_.name) +
-                         "the primary key value " + pk.Quoted() + " of " + hierarchy_.primary_key +
-                         " belongs to two members, " + Path(pk_found->second) + " and " +
-                         Path(parent) + ".");
-      }
-    }
+    if (ParentChild())
+      ReadParentChildRows(statement);
+    else
+      ReadLevelRows(statement);
+    HideRaggedMembers();
 
     Number();
     LoadedHierarchy loaded;
@@ -143,6 +73,8 @@ class Loader {
       for (const auto& property : level.properties)
         added.properties.push_back(PropertyContent{property.name, property.caption, property.type});
     }
+    if (ParentChild())
+      AddParentChildLevels(content);
     content.members.resize(order_.size());
     for (size_t i = 0; i < order_.size(); ++i) {
       Node& node = nodes_[static_cast<size_t>(order_[i])];
@@ -155,7 +87,7 @@ class Loader {
       row.properties = std::move(node.properties);
     }
     content.default_member = ResolveDefaultMember(content);
-    for (auto& [pk, node] : pk_order)
+    for (auto& [pk, node] : pk_order_)
       loaded.leaf_of_primary_key.emplace_back(std::move(pk),
                                               id_of_node_[static_cast<size_t>(node)]);
     CheckSiblingNames(content);
@@ -163,6 +95,237 @@ class Loader {
   }
 
  private:
+  bool ParentChild() const { return !hierarchy_.levels.front().parent_column.empty(); }
+
+  // Records the member a row of the hierarchy's table stands for, under its primary key.
+  void AddPrimaryKey(const SourceValue& pk, int32_t node) {
+    if (pk.IsNull())
+      return;  // no fact can refer to such a row
+    const auto [found, added] = leaf_of_pk_.emplace(pk.Identity(), node);
+    if (added) {
+      pk_order_.emplace_back(pk, node);
+    } else if (found->second != node) {
+      throw BuildError(SchemaPlace(schema_, hierarchy_.line, "Hierarchy", hierarchy_.name) +
+                       "the primary key value " + pk.Quoted() + " of " + hierarchy_.primary_key +
+                       " belongs to two members, " + Path(found->second) + " and " + Path(node) +
+                       ".");
+    }
+  }
+
+  // A new member from the key, name, caption and ordinal columns that start at base, and the
+  // properties of the level.
+  Node ReadNode(const SqliteStatement& statement, size_t l, int base, SourceValue key) const {
+    const SchemaLevel& level = hierarchy_.levels[l];
+    Node node;
+    node.key = std::move(key);
+    const SourceValue name = SourceValue::FromColumn(statement, base + 1);
+    node.name = name.ToText();
+    node.blank_name =
+        name.IsNull() || node.name.find_first_not_of(" \t") == std::string::npos;
+    node.caption = statement.IsNull(base + 2)
+                       ? node.name
+                       : SourceValue::FromColumn(statement, base + 2).ToText();
+    node.ordinal = SourceValue::FromColumn(statement, base + 3);
+    for (size_t p = 0; p < level.properties.size(); ++p)
+      node.properties.push_back(PropertyText(
+          level.properties[p],
+          SourceValue::FromColumn(statement, first_property_[l] + static_cast<int>(p))));
+    return node;
+  }
+
+  // The key of a level from its column, as the level's type wants it.
+  SourceValue KeyOf(const SqliteStatement& statement, const SchemaLevel& level, int column) const {
+    SourceValue key = SourceValue::FromColumn(statement, column);
+    CheckType(level, key);
+    if (level.type == "String" && key.IsNumber()) {
+      key.text = key.ToText();
+      key.kind = SourceValue::Kind::Text;
+    }
+    return key;
+  }
+
+  // One member per distinct path of level keys, each row adding its path.
+  void ReadLevelRows(SqliteStatement& statement) {
+    const size_t level_count = hierarchy_.levels.size();
+    const int offset = hierarchy_.has_all ? 1 : 0;
+    std::vector<std::unordered_map<std::string, int32_t>> parent_of_unique_key(level_count);
+    std::unordered_map<std::string, int32_t> node_of_key;
+    while (statement.Step()) {
+      int32_t parent = hierarchy_.has_all ? 0 : -1;
+      for (size_t l = 0; l < level_count; ++l) {
+        const SchemaLevel& level = hierarchy_.levels[l];
+        const int base = 1 + static_cast<int>(l) * 4;
+        SourceValue key = KeyOf(statement, level, base);
+        std::string identity(sizeof parent, '\0');
+        std::memcpy(identity.data(), &parent, sizeof parent);
+        identity += key.Identity();
+        auto [found, added] = node_of_key.emplace(identity, static_cast<int32_t>(nodes_.size()));
+        if (added) {
+          Node node = ReadNode(statement, l, base, key);
+          node.parent = parent;
+          node.depth = static_cast<int32_t>(l) + offset;
+          nodes_.push_back(std::move(node));
+          if (parent >= 0)
+            nodes_[static_cast<size_t>(parent)].children.push_back(found->second);
+          else
+            roots_.push_back(found->second);
+          if (level.unique_members) {
+            const auto [other, fresh] = parent_of_unique_key[l].emplace(key.Identity(), parent);
+            if (!fresh && other->second != parent)
+              throw BuildError(Place(level) + "uniqueMembers is \"true\", but the key " +
+                               key.Quoted() + " occurs under both " + Path(other->second) +
+                               " and " + Path(parent) + ".");
+          }
+        } else if (const std::string name = SourceValue::FromColumn(statement, base + 1).ToText();
+                   nodes_[static_cast<size_t>(found->second)].name != name) {
+          throw BuildError(Place(level) + "the key " + key.Quoted() + " under " + Path(parent) +
+                           " has two names, \"" + nodes_[static_cast<size_t>(found->second)].name +
+                           "\" and \"" + name + "\".");
+        }
+        parent = found->second;
+      }
+      AddPrimaryKey(SourceValue::FromColumn(statement, 0), parent);
+    }
+  }
+
+  // One member per key of the level; its parent is the member whose key its parentColumn
+  // holds, and a null parent or the nullParentValue makes it a top member. The closure table,
+  // if any, is not needed: the chain of parents gives the same ancestors.
+  void ReadParentChildRows(SqliteStatement& statement) {
+    const SchemaLevel& level = hierarchy_.levels.front();
+    std::unordered_map<std::string, int32_t> node_of_key;
+    std::vector<std::optional<SourceValue>> parent_key;  // per node; none: a top member
+    parent_key.resize(nodes_.size());
+    while (statement.Step()) {
+      SourceValue key = KeyOf(statement, level, 1);
+      const auto [found, added] =
+          node_of_key.emplace(key.Identity(), static_cast<int32_t>(nodes_.size()));
+      std::optional<SourceValue> parent;
+      if (!statement.IsNull(parent_column_)) {
+        SourceValue value = KeyOf(statement, level, parent_column_);
+        if (value.ToText() != level.null_parent_value)
+          parent = std::move(value);
+      }
+      if (added) {
+        nodes_.push_back(ReadNode(statement, 0, 1, key));
+        parent_key.push_back(std::move(parent));
+      } else {
+        const Node& node = nodes_[static_cast<size_t>(found->second)];
+        const std::string name = SourceValue::FromColumn(statement, 2).ToText();
+        if (node.name != name)
+          throw BuildError(Place(level) + "the key " + key.Quoted() + " has two names, \"" +
+                           node.name + "\" and \"" + name + "\".");
+        const auto& known = parent_key[static_cast<size_t>(found->second)];
+        if (known.has_value() != parent.has_value() ||
+            (parent && known->Identity() != parent->Identity()))
+          throw BuildError(Place(level) + "the key " + key.Quoted() + " has two parents.");
+      }
+      AddPrimaryKey(SourceValue::FromColumn(statement, 0), found->second);
+    }
+    const int32_t top = hierarchy_.has_all ? 0 : -1;
+    for (size_t n = hierarchy_.has_all ? 1 : 0; n < nodes_.size(); ++n) {
+      if (!parent_key[n]) {
+        nodes_[n].parent = top;
+        continue;
+      }
+      const auto found = node_of_key.find(parent_key[n]->Identity());
+      if (found == node_of_key.end())
+        throw BuildError(Place(level) + "the member " + nodes_[n].key.Quoted() + " has the parent " +
+                         parent_key[n]->Quoted() + " in " + level.parent_column +
+                         ", which is not a key of the level; a top member's parent is null" +
+                         (level.null_parent_value.empty()
+                              ? std::string()
+                              : " or \"" + level.null_parent_value + "\"") +
+                         ".");
+      nodes_[n].parent = found->second;
+    }
+    // Depths from the chains of parents; a chain that comes back to a member is refused.
+    std::vector<int8_t> state(nodes_.size(), 0);  // 0 not seen, 1 on the chain, 2 done
+    for (size_t n = hierarchy_.has_all ? 1 : 0; n < nodes_.size(); ++n) {
+      std::vector<int32_t> chain;
+      int32_t m = static_cast<int32_t>(n);
+      while (m != top && state[static_cast<size_t>(m)] == 0) {
+        state[static_cast<size_t>(m)] = 1;
+        chain.push_back(m);
+        m = nodes_[static_cast<size_t>(m)].parent;
+      }
+      if (m != top && state[static_cast<size_t>(m)] == 1)
+        throw BuildError(Place(level) + "the member " + nodes_[static_cast<size_t>(m)].key.Quoted() +
+                         " is its own ancestor through " + level.parent_column + ".");
+      int32_t depth = m == top ? (hierarchy_.has_all ? 1 : 0)
+                               : nodes_[static_cast<size_t>(m)].depth + 1;
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it, ++depth) {
+        nodes_[static_cast<size_t>(*it)].depth = depth;
+        state[static_cast<size_t>(*it)] = 2;
+      }
+    }
+    for (size_t n = hierarchy_.has_all ? 1 : 0; n < nodes_.size(); ++n)
+      if (nodes_[n].parent >= 0)
+        nodes_[static_cast<size_t>(nodes_[n].parent)].children.push_back(static_cast<int32_t>(n));
+      else
+        roots_.push_back(static_cast<int32_t>(n));
+  }
+
+  // A parent-child level becomes one level per depth of its members: the first keeps the
+  // level's name, the deeper ones add their number ("Employee Id 2", "Employee Id 3", ...).
+  void AddParentChildLevels(HierarchyContent& content) const {
+    int32_t deepest = 0;
+    for (const Node& node : nodes_)
+      deepest = std::max(deepest, node.depth);
+    const LevelContent first = content.levels.back();
+    const int offset = hierarchy_.has_all ? 1 : 0;
+    for (int32_t depth = static_cast<int32_t>(content.levels.size()); depth <= deepest; ++depth) {
+      LevelContent& added = content.levels.emplace_back(first);
+      const std::string number = " " + std::to_string(depth - offset + 1);
+      added.name = first.name + number;
+      if (!first.caption.empty())
+        added.caption = first.caption + number;
+    }
+  }
+
+  // Members a level's hideMemberIf hides are left out; their children take their place under
+  // the nearest member kept. A member at the top of a hierarchy without an all member is kept.
+  void HideRaggedMembers() {
+    const int offset = hierarchy_.has_all ? 1 : 0;
+    bool ragged = false;
+    for (const auto& level : hierarchy_.levels)
+      ragged = ragged || level.hide_member_if != "Never";
+    if (!ragged || ParentChild())
+      return;
+    std::vector<int32_t> kept(nodes_.size());  // the node, or the nearest ancestor kept
+    for (size_t n = 0; n < nodes_.size(); ++n) {
+      Node& node = nodes_[n];
+      const int32_t parent = node.parent;
+      const bool hidden = parent >= 0 && [&] {
+        const std::string& rule =
+            hierarchy_.levels[static_cast<size_t>(node.depth - offset)].hide_member_if;
+        return (rule == "IfBlankName" && node.blank_name) ||
+               (rule == "IfParentsName" && node.name == nodes_[static_cast<size_t>(parent)].name);
+      }();
+      if (parent >= 0)
+        node.parent = kept[static_cast<size_t>(parent)];
+      kept[n] = hidden ? node.parent : static_cast<int32_t>(n);
+    }
+    roots_.clear();
+    for (Node& node : nodes_)
+      node.children.clear();
+    for (size_t n = hierarchy_.has_all ? 1 : 0; n < nodes_.size(); ++n) {
+      if (kept[n] != static_cast<int32_t>(n))
+        continue;
+      if (nodes_[n].parent >= 0)
+        nodes_[static_cast<size_t>(nodes_[n].parent)].children.push_back(static_cast<int32_t>(n));
+      else
+        roots_.push_back(static_cast<int32_t>(n));
+    }
+    for (auto& [pk, node] : pk_order_) {
+      node = kept[static_cast<size_t>(node)];
+      if (hierarchy_.has_all && node == 0)
+        throw BuildError(SchemaPlace(schema_, hierarchy_.line, "Hierarchy", hierarchy_.name) +
+                         "every level of the row with the primary key " + pk.Quoted() +
+                         " is hidden by hideMemberIf, so its facts would belong to no member.");
+    }
+  }
+
   std::string Place(const SchemaLevel& level) const {
     return SchemaPlace(schema_, level.line, "Level", level.name);
   }
@@ -331,6 +494,11 @@ class Loader {
         ++next;
       }
     }
+    if (ParentChild()) {
+      const SchemaLevel& level = hierarchy_.levels.front();
+      sql += ", " + Column(level, level.parent_column, "parentColumn");
+      parent_column_ = next;
+    }
     return sql + From();
   }
 
@@ -416,7 +584,9 @@ class Loader {
       std::memcpy(identity.data(), &row.parent, sizeof row.parent);
       identity += row.name;
       if (!seen.emplace(identity, static_cast<MemberId>(i)).second) {
-        const int l = row.depth - (hierarchy_.has_all ? 1 : 0);
+        // A parent-child hierarchy's one level stands for all its depths.
+        const int l = std::min(row.depth - (hierarchy_.has_all ? 1 : 0),
+                               static_cast<int>(hierarchy_.levels.size()) - 1);
         throw BuildError(
             Place(hierarchy_.levels[static_cast<size_t>(l)]) + "two members under " +
             (row.parent == kNoMember
@@ -434,7 +604,10 @@ class Loader {
   std::vector<std::string> tables_;
   std::string pk_table_;
   std::vector<int> first_property_;
+  int parent_column_ = 0;  // parent-child: the query's column of the parent key
   std::vector<Node> nodes_;
+  std::unordered_map<std::string, int32_t> leaf_of_pk_;
+  std::vector<std::pair<SourceValue, int32_t>> pk_order_;
   std::vector<int32_t> roots_;
   std::vector<int32_t> order_;
   std::vector<MemberId> id_of_node_;

@@ -21,7 +21,11 @@ adomd::Variant DrillthroughColumn::ValueAt(const CubeData& cube, uint64_t row) c
   if (measure < 0) {
     const HierarchyData& hierarchy = cube.Hierarchy({level.dimension, level.hierarchy});
     const uint32_t key = cube.KeysOf(level.dimension)[row];
-    return hierarchy.Member(hierarchy.MemberOfKey(level.depth, key)).caption;
+    const MemberId member = hierarchy.MemberOfKey(level.depth, key);
+    // A parent-child or ragged row may have no member at the level.
+    if (member == kNoMember)
+      return adomd::Variant::Null();
+    return hierarchy.Member(member).caption;
   }
   const MeasureInfo& info = cube.Measures()[static_cast<size_t>(measure)];
   const NumberColumn& column = cube.Facts().numbers[static_cast<size_t>(info.column)];

@@ -597,8 +597,17 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
     const auto member_of_key = hierarchy.Level(level.depth).MemberOfKey();
     KeyTable& table = table_of(level.dimension);
     table.groups = true;
-    for (size_t key = 0; key < member_of_key.size(); ++key)
+    for (size_t key = 0; key < member_of_key.size(); ++key) {
+      if (member_of_key[key] == kNoMember) {
+        // The key's member lies above the level, or its ragged branch skips it: its rows
+        // belong to no member of the level.
+        table.fails.resize(table.add.size());
+        table.fails[key] = 1;
+        plan.filtered = true;
+        continue;
+      }
       table.add[key] += static_cast<uint64_t>(hierarchy.IndexInLevel(member_of_key[key])) * stride;
+    }
   }
   for (size_t d = 0; d < request.filters.size(); ++d) {
     const KeyBitmap* filter = request.filters[d];
@@ -607,7 +616,7 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
     KeyTable& table = table_of(static_cast<int>(d));
     table.fails.resize(table.add.size());
     for (uint32_t key = 0; key < table.add.size(); ++key)
-      table.fails[key] = filter->Test(key) ? 0 : 1;
+      table.fails[key] |= filter->Test(key) ? 0 : 1;
     plan.filtered = true;
   }
 

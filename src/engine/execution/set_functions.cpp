@@ -277,7 +277,7 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
                (flag == "BEFORE" || flag == "SELF_AND_BEFORE" || flag == "SELF_BEFORE_AFTER")) ||
               (d > target &&
                (flag == "AFTER" || flag == "SELF_AND_AFTER" || flag == "SELF_BEFORE_AFTER")) ||
-              (flag == "LEAVES" && d == std::min(target, last));
+              (flag == "LEAVES" && d <= std::min(target, last));
           if (keep)
             depths.push_back(d);
         }
@@ -287,6 +287,13 @@ std::optional<QueryValue> ExpressionEvaluator::SetFunction(const mdx::FunctionCa
         std::vector<MemberId> found;
         for (int d : depths) {
           const auto members = data.Descendants(member.id, d);
+          // Above the level, leaves are those of an unbalanced or ragged branch that ends
+          // early.
+          if (flag == "LEAVES" && d < std::min(target, last)) {
+            std::copy_if(members.begin(), members.end(), std::back_inserter(found),
+                         [&](MemberId m) { return data.Children(m).empty(); });
+            continue;
+          }
           found.insert(found.end(), members.begin(), members.end());
         }
         std::sort(found.begin(), found.end());

@@ -248,8 +248,16 @@ CubeContent GlobalCubeContent(const StatementNames& names,
       kept_keys.Set(key);
       for (size_t i = 0; i < copies.size(); ++i) {
         const HierarchyData& hierarchy = dimension.Hierarchy(choice.hierarchies[i].hierarchy);
-        const MemberId leaf =
-            hierarchy.Ancestor(hierarchy.Content().leaf_of_key[key], copies[i].leaf_depth);
+        // The nearest copied member over the key's own: a parent-child or ragged key's
+        // member may lie above the deepest level kept, or at a level left out.
+        MemberId leaf =
+            hierarchy.AncestorAtOrAbove(hierarchy.Content().leaf_of_key[key], copies[i].leaf_depth);
+        while (leaf != kNoMember && copies[i].new_member[static_cast<size_t>(leaf)] == kNoMember)
+          leaf = hierarchy.Parent(leaf);
+        if (leaf == kNoMember)
+          throw ProviderError("The hierarchy " + hierarchy.UniqueName() +
+                              " cannot be copied with the levels named: some of its facts "
+                              "belong to none of their members.");
         copies[i].content.leaf_of_key.push_back(copies[i].new_member[static_cast<size_t>(leaf)]);
       }
     }

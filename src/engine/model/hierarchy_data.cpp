@@ -51,48 +51,59 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
   first_child_.assign(member_count, 0);
   child_count_.assign(member_count, 0);
   subtree_end_.resize(member_count);
-  std::vector<MemberId> path(static_cast<size_t>(level_count), kNoMember);
   child_by_name_.reserve(member_count);
+  // Hierarchy order: a member's parent is on the path from the top to the member before it.
+  // The parent may be more than one level up: a ragged hierarchy skips the levels of hidden
+  // members, and a parent-child hierarchy's members sit at the depth of their chain.
+  std::vector<MemberId> open;
   for (size_t i = 0; i < member_count; ++i) {
     const auto id = static_cast<MemberId>(i);
     const MemberRow& row = content_.members[i];
     if (row.depth < 0 || row.depth >= level_count)
       Fault(un, "member " + std::to_string(i) + " lies outside the levels.");
-    // Hierarchy order: a member's parent is the last member seen one level up.
-    const MemberId expected_parent =
-        row.depth == 0 ? kNoMember : path[static_cast<size_t>(row.depth - 1)];
-    if (row.parent != expected_parent || (row.depth > 0 && expected_parent == kNoMember))
+    while (!open.empty() && open.back() != row.parent)
+      open.pop_back();
+    if (row.parent == kNoMember ? row.depth != 0
+                                : open.empty() ||
+                                      content_.members[static_cast<size_t>(row.parent)].depth >=
+                                          row.depth)
       Fault(un, "member " + std::to_string(i) + " is not in hierarchy order.");
     if (content_.has_all && (row.depth == 0) != (i == 0))
       Fault(un, "the all member must be its only member at depth 0.");
-    path[static_cast<size_t>(row.depth)] = id;
-    for (int deeper = row.depth + 1; deeper < level_count; ++deeper)
-      path[static_cast<size_t>(deeper)] = kNoMember;
+    open.push_back(id);
 
     LevelData& level = levels_[static_cast<size_t>(row.depth)];
     if (!row.properties.empty() && row.properties.size() != level.content_.properties.size())
       Fault(un, "member " + std::to_string(i) + " does not have its level's properties.");
     index_in_level_[i] = static_cast<int32_t>(level.members_.size());
     level.members_.push_back(id);
-    if (row.parent != kNoMember) {
-      if (child_count_[static_cast<size_t>(row.parent)]++ == 0)
-        first_child_[static_cast<size_t>(row.parent)] = index_in_level_[i];
-    }
+    if (row.parent != kNoMember)
+      ++child_count_[static_cast<size_t>(row.parent)];
     if (!child_by_name_.emplace(ChildKey(row.parent, row.name), id).second)
       Fault(un, "two members under the same parent are named \"" + row.name + "\".");
   }
-  // One past the last descendant: the next member at the same depth or shallower.
-  std::vector<MemberId> open;
-  for (size_t i = 0; i < member_count; ++i) {
-    const int depth = content_.members[i].depth;
-    while (!open.empty() && content_.members[static_cast<size_t>(open.back())].depth >= depth) {
-      subtree_end_[static_cast<size_t>(open.back())] = static_cast<MemberId>(i);
-      open.pop_back();
-    }
-    open.push_back(static_cast<MemberId>(i));
+  // Each member's children in one run of children_, in member order. (They are not one run of
+  // the next level's members when the children lie at several depths.)
+  int32_t next_child = 0;
+  for (size_t m = 0; m < member_count; ++m) {
+    first_child_[m] = next_child;
+    next_child += child_count_[m];
   }
-  for (MemberId m : open)
-    subtree_end_[static_cast<size_t>(m)] = static_cast<MemberId>(member_count);
+  children_.resize(static_cast<size_t>(next_child));
+  std::vector<int32_t> filled(member_count, 0);
+  for (size_t i = 0; i < member_count; ++i)
+    if (const MemberId parent = content_.members[i].parent; parent != kNoMember) {
+      const auto p = static_cast<size_t>(parent);
+      children_[static_cast<size_t>(first_child_[p] + filled[p]++)] = static_cast<MemberId>(i);
+    }
+  // One past the last descendant: descendants follow their ancestor, so the end of a subtree
+  // is the end of its last child's subtree.
+  for (size_t i = member_count; i-- > 0;) {
+    subtree_end_[i] = std::max(subtree_end_[i], static_cast<MemberId>(i + 1));
+    if (const MemberId parent = content_.members[i].parent; parent != kNoMember)
+      subtree_end_[static_cast<size_t>(parent)] =
+          std::max(subtree_end_[static_cast<size_t>(parent)], subtree_end_[i]);
+  }
 
   if (content_.default_member != kNoMember &&
       (content_.default_member < 0 || static_cast<size_t>(content_.default_member) >= member_count))
@@ -101,16 +112,17 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
     Fault(un, "it maps " + std::to_string(content_.leaf_of_key.size()) +
                   " dimension keys; the dimension has " + std::to_string(key_count) + ".");
   for (auto& level : levels_)
-    level.member_of_key_.resize(key_count);
+    level.member_of_key_.assign(key_count, kNoMember);
   for (uint32_t key = 0; key < key_count; ++key) {
+    // A key names a member of any level below the all member: a parent-child member has facts
+    // of its own, and a ragged branch ends above the deepest level. Levels the member's chain
+    // does not pass through have no member for the key.
     MemberId member = content_.leaf_of_key[key];
     if (member < 0 || static_cast<size_t>(member) >= member_count ||
-        content_.members[static_cast<size_t>(member)].depth != level_count - 1)
-      Fault(un, "dimension key " + std::to_string(key) + " does not name a leaf member.");
-    for (int depth = level_count - 1; depth >= 0; --depth) {
-      levels_[static_cast<size_t>(depth)].member_of_key_[key] = member;
-      member = content_.members[static_cast<size_t>(member)].parent;
-    }
+        (content_.has_all && member == AllMember()))
+      Fault(un, "dimension key " + std::to_string(key) + " does not name a member.");
+    for (; member != kNoMember; member = content_.members[static_cast<size_t>(member)].parent)
+      levels_[static_cast<size_t>(Depth(member))].member_of_key_[key] = member;
   }
 }
 
@@ -151,17 +163,20 @@ std::string HierarchyData::MemberUniqueName(MemberId member) const {
 
 std::span<const MemberId> HierarchyData::Children(MemberId member) const {
   const auto index = static_cast<size_t>(member);
-  const int depth = Depth(member);
-  if (child_count_[index] == 0)
-    return {};
-  return LevelMembers(depth + 1).subspan(static_cast<size_t>(first_child_[index]),
-                                         static_cast<size_t>(child_count_[index]));
+  return std::span<const MemberId>(children_).subspan(static_cast<size_t>(first_child_[index]),
+                                                      static_cast<size_t>(child_count_[index]));
 }
 
 MemberId HierarchyData::Ancestor(MemberId member, int depth) const {
   if (depth < 0 || depth > Depth(member))
     return kNoMember;
   while (Depth(member) > depth)
+    member = Parent(member);
+  return Depth(member) == depth ? member : kNoMember;
+}
+
+MemberId HierarchyData::AncestorAtOrAbove(MemberId member, int depth) const {
+  while (member != kNoMember && Depth(member) > depth)
     member = Parent(member);
   return member;
 }

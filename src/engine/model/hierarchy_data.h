@@ -34,7 +34,7 @@ class LevelData {
   bool IsAll() const { return content_.level_type == kLevelAll; }
   // The level's members in hierarchy order; their count is the level's cardinality.
   std::span<const MemberId> Members() const { return members_; }
-  // For each dimension key, the member of this level it belongs to.
+  // For each dimension key, the member of this level it belongs to, or kNoMember.
   std::span<const MemberId> MemberOfKey() const { return member_of_key_; }
 
  private:
@@ -93,8 +93,11 @@ class HierarchyData {
   }
   std::span<const MemberId> Children(MemberId member) const;
   MemberId Parent(MemberId member) const { return Member(member).parent; }
-  // The ancestor at a depth (the member itself at its own depth); kNoMember below it.
+  // The ancestor at a depth (the member itself at its own depth); kNoMember below it, and
+  // where a ragged branch skips that depth.
   MemberId Ancestor(MemberId member, int depth) const;
+  // The nearest of the member and its ancestors that lies at the depth or above it.
+  MemberId AncestorAtOrAbove(MemberId member, int depth) const;
   // Whether ancestor is the member or one of its ancestors.
   bool IsAncestorOrSelf(MemberId ancestor, MemberId member) const {
     return ancestor <= member && member < subtree_end_[static_cast<size_t>(ancestor)];
@@ -115,7 +118,8 @@ class HierarchyData {
   // found: kNoMember.
   MemberId FindMember(std::span<const std::string> names) const;
 
-  // The member of a level that a dimension key belongs to.
+  // The member of a level that a dimension key belongs to; kNoMember when the key's member
+  // lies above the level or its branch skips it.
   MemberId MemberOfKey(int depth, uint32_t key) const {
     return levels_[static_cast<size_t>(depth)].member_of_key_[key];
   }
@@ -127,7 +131,8 @@ class HierarchyData {
   std::string unique_name_;
   std::vector<LevelData> levels_;
   std::vector<int32_t> index_in_level_;
-  std::vector<int32_t> first_child_;  // index into the next level's members
+  std::vector<MemberId> children_;     // every member's children, grouped by parent
+  std::vector<int32_t> first_child_;  // index into children_
   std::vector<int32_t> child_count_;
   std::vector<MemberId> subtree_end_;  // one past the member's last descendant
   std::unordered_map<std::string, MemberId> child_by_name_;

@@ -10,8 +10,10 @@ namespace engine::cube_file_format {
 // The value of the "format" key of table hexvane_cube_file.
 inline constexpr const char* kFormatName = "Hexvane cube file";
 // The version this build writes and the newest it reads. Version 1 files lack the captions,
-// defaults, member properties, named sets and annotations; they read as having none.
-inline constexpr int kFormatVersion = 2;
+// defaults, member properties, named sets and annotations; they read as having none. Version 3
+// lets a member's parent lie more than one level up and a dimension key name a member above the
+// deepest level (ragged and parent-child hierarchies); its tables are those of version 2.
+inline constexpr int kFormatVersion = 3;
 // Fact columns are stored in segments of this many rows (a multiple of 64, so that null
 // bitmaps split on word boundaries).
 inline constexpr size_t kSegmentRows = size_t{1} << 20;

@@ -21,6 +21,8 @@ packages=(
   libmicrohttpd-dev libcrypt-dev
   # the desktop program
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6svg6 libgl1-mesa-dev
+  # the chart: Qt Charts finds its OpenGL modules through this; giflib writes GIF exports
+  libqt6opengl6-dev libgif-dev
   adwaita-icon-theme fonts-dejavu-core
   # checks of the installed program: its desktop entry, file types and manual pages
   desktop-file-utils shared-mime-info man-db

@@ -113,6 +113,9 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   panLeft->layout()->addWidget(menu_container_);
   menu_container_->ApplyTheme(&theme_);
   menu_container_->ShowEmbedded();
+  bottom_container_ = new TfrmMainBottomContainer(panRightBottom);
+  bottom_container_->ApplyTheme(&theme_);
+  bottom_container_->ShowEmbedded();
   step();
 
   OpenFirstCube();
@@ -133,6 +136,10 @@ void TfrmMain::FormCreate(TfrmLoadingScreen* loading_screen) {
   // A view that cannot be opened leaves the cube's first view.
   if (!options_.ViewFile.isEmpty() && IsCubeOpen())
     gDisplayManager->OpenView(options_.ViewFile.toStdString());
+  if (gConfig && gConfig->StartWithChartVisible && IsCubeOpen() && !ChartShown()) {
+    acShowHideGraphExecute();
+    QApplication::processEvents();
+  }
   UpdateCommandStates();
   step();
   initialised_ = true;
@@ -175,6 +182,8 @@ void TfrmMain::CreateCommands() {
       {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
       {&acVisitOurWebsite, "acVisitOurWebsite", "Visit Our Website", "Visit Our Website",
        &TfrmMain::acVisitOurWebsiteExecute},
+      {&acShowHideGraph, "acShowHideGraph", "Show &Chart", "Show Chart View",
+       &TfrmMain::acShowHideGraphExecute},
   };
   for (const Command& command : commands) {
     auto* action = new QAction(command.caption, this);
@@ -203,6 +212,8 @@ void TfrmMain::CreateCommands() {
   }
   acSuppressZeros->setCheckable(true);
   acSingleMeasureMode->setCheckable(true);
+  acShowHideGraph->setCheckable(true);
+  acShowHideGraph->setIcon(CommandIcon(TCommandIcon::Chart));
   acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
   acUndo->setIcon(CommandIcon(TCommandIcon::Undo));
   acRedo->setIcon(CommandIcon(TCommandIcon::Redo));
@@ -243,6 +254,7 @@ void TfrmMain::CreateMenus() {
   mmiView->addSeparator();
   mmiView->addAction(acEmptyCube);
   mmiView->addAction(acFlipRowsColumns);
+  mmiView->addAction(acShowHideGraph);
 
   CreateCalculateMenu();
 
@@ -256,6 +268,7 @@ void TfrmMain::CreateMenus() {
   mmiHelp->addAction(acShowTips);
   mmiHelp->addSeparator();
   mmiHelp->addAction(acAbout);
+  CreateChartMenu();
 }
 
 void TfrmMain::CreateToolbar() {
@@ -278,6 +291,7 @@ void TfrmMain::CreateToolbar() {
   tbMainToolbar->addSeparator();
   add(acResetCube, "tbbResetCube");
   add(acSuppressZeros, "tbbSuppressZeros");
+  add(acShowHideGraph, "tbbShowHideGraph");
   tbMainToolbar->addSeparator();
   add(acSettings, "tbbSettings");
   tbMainToolbar->addSeparator();
@@ -353,8 +367,11 @@ bool TfrmMain::IsCubeOpen() const {
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
   for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView,
-                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh, acSettings})
+                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh, acSettings,
+                          acShowHideGraph})
     action->setEnabled(open);
+  mmiChart->setEnabled(open);
+  acShowHideGraph->setChecked(open && ChartShown());
   acUndo->setEnabled(open && gDisplayManager->CanUndo());
   acRedo->setEnabled(open && gDisplayManager->CanRedo());
   acSuppressZeros->setChecked(open && gDisplayManager->ZeroSuppression());
@@ -373,6 +390,10 @@ void TfrmMain::RegisterDisplayManagerEvents() {
     acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
   };
   gDisplayManager->OnColumnSelectionChanged = [this](void*) { UpdateCalculateMenu(); };
+  // A chart of too many points is switched off as if the user had hidden it.
+  gDisplayManager->OnChartDisabled = [this](void*) {
+    if (ChartShown()) acShowHideGraphExecute();
+  };
 }
 
 void TfrmMain::RunStatementWork(const std::function<void()>& work) {
@@ -399,6 +420,7 @@ void TfrmMain::RunStatementWork(const std::function<void()>& work) {
 void TfrmMain::SetQueryRunning(bool running) {
   home_container_->setEnabled(!running);
   if (menu_container_) menu_container_->setEnabled(!running);
+  if (bottom_container_) bottom_container_->setEnabled(!running);
   tbMainToolbar->setEnabled(!running);
   mmMain->setEnabled(!running);
   if (running && !progress_screen_) {
@@ -479,6 +501,13 @@ bool TfrmMain::LoadCube() {
       menu_container_->TakeCube(gDisplayManager->CurrentCubeDef());
       menu_container_->ScrollToTop();
     }
+    if (bottom_container_) {
+      bottom_container_->LoadChartView();
+      gDisplayManager->SetChartPanel(bottom_container_->Chart());
+      gDisplayManager->SetChartEnabled(ChartShown());
+      bottom_container_->GraphDisplay()->OnChartChanged = [this] { UpdateChartMenu(); };
+      if (ChartShown()) gDisplayManager->RefreshDisplay();
+    }
     SetTitle(kProductTitle + " - [" + QString::fromStdString(caption) + "]");
     // A new cube starts without a history: its first view, as the navigator took it, is
     // where undo stops.
@@ -506,6 +535,9 @@ void TfrmMain::acOpenCubeExecute() {
 
 void TfrmMain::ResetWindow(bool clear_containers) {
   SetTitle(kProductTitle);
+  if (clear_containers && ChartShown())
+    acShowHideGraphExecute();
+  if (clear_containers && bottom_container_) bottom_container_->Clear();
   gDisplayManager->CloseCube();
   if (clear_containers && home_container_)
     home_container_->ShowNoCubeOpen([this] { acOpenCubeExecute(); });

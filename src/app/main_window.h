@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/bottom_container.h"
 #include "app/home_container.h"
 #include "connection/cube_connection.h"
 #include "forms/loading_screen.h"
@@ -46,6 +47,9 @@ class TfrmMain : public QMainWindow {
   bool IsCubeOpen() const;
   TfrmHomeContainer* HomeContainer() const { return home_container_; }
   TfrmMainMenuContainer* MenuContainer() const { return menu_container_; }
+  TfrmMainBottomContainer* BottomContainer() const { return bottom_container_; }
+  // The chart pane under the grid is shown.
+  bool ChartShown() const;
   // Enables, checks and shows the commands from the state of the open cube.
   void UpdateCommandStates();
 
@@ -69,6 +73,7 @@ class TfrmMain : public QMainWindow {
   QAction* acShowTips;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
+  QAction* acShowHideGraph;
   // The Calculate menu's items, in menu order; the hidden ones kept as the menu has them.
   QAction* mmiAdd;
   QAction* mmiSubtract;
@@ -94,6 +99,7 @@ class TfrmMain : public QMainWindow {
   QMenu* mmiEdit;
   QMenu* mmiView;
   QMenu* mmiCalculate;
+  QMenu* mmiChart;
   QMenu* mmiTools;
   QMenu* mmiHelp;
   QToolBar* tbMainToolbar;
@@ -124,6 +130,10 @@ class TfrmMain : public QMainWindow {
   TfrmTutorialDisplay* TutorialDisplay() const { return tutorial_; }
   void acAboutExecute();
   void acVisitOurWebsiteExecute();
+  // Shows the chart pane under the grid, or hides it.
+  void acShowHideGraphExecute();
+  // The Chart menu follows the chart view's menus and check boxes.
+  void UpdateChartMenu();
   // Enables the Calculate menu's items by the number of data columns selected in the grid.
   void UpdateCalculateMenu();
 
@@ -148,6 +158,7 @@ class TfrmMain : public QMainWindow {
   void AddCalculatedColumnOfKind(uint8_t kind);
   void CreateToolbar();
   void CreateLayout();
+  void CreateChartMenu();
   void ApplyTheme();
   // The first cube: from the command line, the last cube, or the wizard.
   void OpenFirstCube();
@@ -170,6 +181,7 @@ class TfrmMain : public QMainWindow {
   TTheme theme_;
   TfrmHomeContainer* home_container_ = nullptr;
   TfrmMainMenuContainer* menu_container_ = nullptr;
+  TfrmMainBottomContainer* bottom_container_ = nullptr;
   // The connection chosen for the next cube, until the display manager takes it.
   std::unique_ptr<TMSOLAPConnection> cube_connection_;
   std::unique_ptr<TfrmMDXProgressScreen> progress_screen_;

@@ -44,7 +44,13 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kWebsite{
       "web-browser", HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M3 12h18'/>"
                                  "<ellipse cx='12' cy='12' rx='4' ry='9' stroke='#E0A020'/>")};
+  // Bars over a base line: the chart under the grid.
+  static const TIconSource kChart{
+      nullptr, HEXVANE_SVG("<path d='M3 21h18'/><path d='M6 17v-5M11 17V7' />"
+                           "<path d='M16 17v-8M20 17v-3' stroke='#E0A020'/>")};
   switch (command) {
+    case TCommandIcon::Chart:
+      return kChart;
     case TCommandIcon::OpenCube:
       return kOpen;
     case TCommandIcon::Undo:

@@ -16,7 +16,6 @@ std::unique_ptr<TDisplayManager> gDisplayManager;
 
 namespace {
 
-constexpr int kChartPointLimit = 200;
 constexpr int kLargeLevel = 500;
 
 void Busy(bool busy) {
@@ -46,7 +45,7 @@ void TDisplayManager::CreateViewObjects() {
     grid_renderer_->SetColumnHeaderSizing(gConfig->ColsizingMode);
     grid_renderer_->SetRowHeaderSizing(gConfig->RowsizingMode);
   }
-  chart_builder_ = std::make_unique<TGraphDisplayManager>();
+  chart_builder_ = std::make_unique<TGraphDisplayManager>(this);
 }
 
 // ---- Lifecycle and refresh ------------------------------------------------------------
@@ -176,7 +175,7 @@ void TDisplayManager::RenderIntoGrid(TDisplayGrid* grid) {
 
 void TDisplayManager::RedrawChart() {
   TGraphDisplayManager& chart = *chart_builder_;
-  if (!chart.ChartPanel() || !chart.Enabled) return;
+  if (!chart.Chart() || !chart.Enabled) return;
   std::shared_ptr<adomd::Cellset> source = result_cellset_;
   if (ChartFromCalculatedColumn)
     if (TCalculatedColumnBuilder* column = calculated_columns_->FindByCaption(ChartCalculatedColumn)) {
@@ -185,7 +184,7 @@ void TDisplayManager::RedrawChart() {
     }
   chart.AssignCellset(source);
   chart.Build();
-  if (chart.PointCount() <= kChartPointLimit) {
+  if (chart.ItemCount() <= kChartPointLimit) {
     Raise(OnAxisDimensionsChanged);
     return;
   }
@@ -215,7 +214,7 @@ void TDisplayManager::RedrawChart() {
 void TDisplayManager::SetGrid(TDisplayGrid* grid) { grid_renderer_->AssignGrid(grid); }
 
 void TDisplayManager::SetChartPanel(TChartPanel* panel) {
-  chart_builder_->SetChartPanel(panel);
+  chart_builder_->SetChart(panel);
   if (panel) chart_builder_->Enabled = true;
   if (chart_builder_->Enabled) {
     chart_builder_->AssignCellset(result_cellset_);
@@ -294,8 +293,8 @@ void TDisplayManager::RemoveFromAxes(const std::string& unique_name, TChangeMode
                                      TTimePeriodsOnRemove time_periods) {
   query_builder_->RemoveDimension(unique_name, change, time_periods);
   RefreshAfter(change);
-  if (chart_builder_->Enabled && !chart_builder_->GroupBy.empty()) {
-    chart_builder_->GroupBy.clear();
+  if (chart_builder_->Enabled && chart_builder_->GroupBy != -1) {
+    chart_builder_->GroupBy = -1;
     Raise(OnAxisDimensionsChanged);
     RedrawChart();
   }
@@ -390,7 +389,7 @@ bool TDisplayManager::Flip() {
   const bool swapped = query_builder_->SwapRowsAndColumns();
   if (swapped) {
     RefreshDisplay();
-    chart_builder_->GroupBy.clear();
+    chart_builder_->GroupBy = -1;
     Raise(OnAxisDimensionsChanged);
   }
   return swapped;
@@ -735,18 +734,18 @@ bool TDisplayManager::CheckLocalCubeFilters() {
 // ---- Chart pass-throughs --------------------------------------------------------------
 
 void TDisplayManager::SetChartColumn(int grid_col) {
-  chart_builder_->SelectedColumn = grid_renderer_->ColumnPositionAt(grid_col);
+  chart_builder_->SetSelectedColumn(grid_renderer_->ColumnPositionAt(grid_col));
 }
 
 void TDisplayManager::SetChartRow(int grid_row) {
-  chart_builder_->SelectedRow = grid_renderer_->RowPositionAt(grid_row);
+  chart_builder_->SetSelectedRow(grid_renderer_->RowPositionAt(grid_row));
 }
 
-void TDisplayManager::SetChartGroupBy(const std::string& group_by) {
+void TDisplayManager::SetChartGroupBy(int group_by) {
   chart_builder_->GroupBy = group_by;
 }
 
-void TDisplayManager::SetChartMarksStyle(int style) { chart_builder_->MarksStyle = style; }
+void TDisplayManager::SetChartMarksStyle(int style) { chart_builder_->SetMarksStyle(style); }
 
 void TDisplayManager::SetChartMeasure(const std::string& measure) {
   chart_builder_->Measure = ChartFromCalculatedColumn ? "[Measures].[calc]" : measure;
@@ -760,4 +759,8 @@ void TDisplayManager::SetChartFilterByMeasure(bool on) { chart_builder_->FilterB
 
 void TDisplayManager::SetChartShowAllLevel(bool on) { chart_builder_->ShowAllLevel = on; }
 
-void TDisplayManager::SetChartKind(int kind) { chart_builder_->Kind = kind; }
+void TDisplayManager::SetChartKind(int kind) { chart_builder_->ChartKind = kind; }
+
+bool TDisplayManager::IsRelativeTimeMember(const std::string& unique_name) const {
+  return query_builder_->CurrentTimeMDXBuilderList.IsRelativeTimeMember(unique_name);
+}

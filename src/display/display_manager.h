@@ -37,7 +37,8 @@ using TNotifyEvent = std::function<void(void* sender)>;
 // Axis codes: 0 none, 1 rows, 2 columns, 3 slicer, 4 measures.
 class TDisplayManager : public TMDXBuilderHost,
                         public TGridRendererHost,
-                        public TCalculatedColumnHost {
+                        public TCalculatedColumnHost,
+                        public TChartBuilderHost {
  public:
   TDisplayManager();
   ~TDisplayManager() override;
@@ -198,7 +199,8 @@ class TDisplayManager : public TMDXBuilderHost,
   // Grid coordinates, turned into result positions.
   void SetChartColumn(int grid_col);
   void SetChartRow(int grid_row);
-  void SetChartGroupBy(const std::string& group_by);
+  // The position of a row dimension; -1 for no grouping.
+  void SetChartGroupBy(int group_by);
   void SetChartMarksStyle(int style);
   // "[Measures].[calc]" while a calculated column is charted.
   void SetChartMeasure(const std::string& measure);
@@ -206,11 +208,13 @@ class TDisplayManager : public TMDXBuilderHost,
   void SetChartFilterByMeasure(bool on);
   void SetChartShowAllLevel(bool on);
   void SetChartKind(int kind);
-  int ChartSelectedColumn() const { return chart_builder_->SelectedColumn; }
-  int ChartSelectedRow() const { return chart_builder_->SelectedRow; }
+  int ChartSelectedColumn() const { return chart_builder_->SelectedColumn(); }
+  int ChartSelectedRow() const { return chart_builder_->SelectedRow(); }
   int ChartOrientation() const { return chart_builder_->Orientation; }
-  std::string ChartGroupBy() const { return chart_builder_->GroupBy; }
-  int ChartKind() const { return chart_builder_->Kind; }
+  int ChartGroupBy() const { return chart_builder_->GroupBy; }
+  int ChartKind() const { return chart_builder_->ChartKind; }
+  // The chart's point limit: more points switch it off.
+  static constexpr int kChartPointLimit = 200;
   // The chart shows the calculated column of this caption instead of the result.
   bool ChartFromCalculatedColumn = false;
   std::string ChartCalculatedColumn;
@@ -239,9 +243,10 @@ class TDisplayManager : public TMDXBuilderHost,
   void SetCellIdentity(int col, int row, const std::string& identity) override;
   void ClearColumnSelections();
 
-  // TMDXBuilderHost, TGridRendererHost
+  // TMDXBuilderHost, TGridRendererHost, TChartBuilderHost
   std::shared_ptr<adomd::Connection> ActiveConnection() const override;
   bool ZeroSuppressionOn() const override { return zero_suppression_; }
+  bool IsRelativeTimeMember(const std::string& unique_name) const override;
 
  private:
   static void Raise(const TNotifyEvent& slot) {

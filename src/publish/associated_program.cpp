@@ -10,7 +10,8 @@ constexpr int kOpenerDecisionMs = 3000;
 
 bool OpenWithAssociatedProgram(const QString& file_name) {
   const QString trimmed = file_name.trimmed();
-  if (trimmed.isEmpty()) return false;
+  if (trimmed.isEmpty())
+    return false;
   auto* process = new QProcess;
   process->setProcessChannelMode(QProcess::ForwardedChannels);
   process->start("xdg-open", {QFileInfo(trimmed).absoluteFilePath()});

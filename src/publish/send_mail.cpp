@@ -11,12 +11,14 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
     // the file the caller meant.
     arguments << "--attach" << QFileInfo(file_name).absoluteFilePath();
   }
-  if (!recipient.trimmed().isEmpty()) arguments << recipient.trimmed();
+  if (!recipient.trimmed().isEmpty())
+    arguments << recipient.trimmed();
 
   QProcess process;
   process.setProcessChannelMode(QProcess::ForwardedChannels);
   process.start("xdg-email", arguments);
-  if (!process.waitForStarted()) return false;
+  if (!process.waitForStarted())
+    return false;
   // The caller may remove the attachments as soon as this returns, so the mail client must
   // have taken them first: wait for xdg-email to finish, however long the user takes.
   process.waitForFinished(-1);
@@ -26,6 +28,7 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
 bool SendMailWithFile(const QString& subject, const QString& body, const QString& recipient,
                       const QString& file_name) {
   QStringList files;
-  if (QFileInfo::exists(file_name)) files << file_name;
+  if (QFileInfo::exists(file_name))
+    files << file_name;
   return SendMail(subject, body, recipient, files);
 }

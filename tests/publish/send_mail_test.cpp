@@ -38,8 +38,8 @@ TEST(SendMailTest, HandsSubjectBodyRecipientAndOneAttachPerFileToXdgEmail) {
   };
   for (const Case& c : cases) {
     ScriptedCommand mail_client("xdg-email");
-    EXPECT_TRUE(SendMail("Emailing Tom & Jerry's \"sales\"", "Line one\nLine two", c.recipient,
-                         c.files));
+    EXPECT_TRUE(
+        SendMail("Emailing Tom & Jerry's \"sales\"", "Line one\nLine two", c.recipient, c.files));
     Arguments expected = {"--utf8", "--subject", "Emailing Tom & Jerry's \"sales\"", "--body",
                           "Line one\nLine two"};
     expected.insert(expected.end(), c.tail.begin(), c.tail.end());

@@ -20,7 +20,8 @@ std::string CurrentPath() {
 ScriptedCommand::ScriptedCommand(const std::string& name) : previous_path_(CurrentPath()) {
   std::string pattern =
       (std::filesystem::temp_directory_path() / "hexvane-command-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("Unable to create a temporary folder.");
+  if (!::mkdtemp(pattern.data()))
+    throw std::runtime_error("Unable to create a temporary folder.");
   folder_ = pattern;
   std::filesystem::create_directory(folder_ / "calls");
   const std::filesystem::path script = folder_ / name;
@@ -54,7 +55,8 @@ std::vector<std::vector<std::string>> ScriptedCommand::Calls() const {
     std::ifstream in(folder_ / "calls" / std::to_string(n), std::ios::binary);
     std::vector<std::string> arguments;
     std::string argument;
-    while (std::getline(in, argument, '\0')) arguments.push_back(argument);
+    while (std::getline(in, argument, '\0'))
+      arguments.push_back(argument);
     calls.push_back(arguments);
   }
   return calls;
@@ -64,10 +66,13 @@ MissingCommand::MissingCommand(const std::string& name) : previous_path_(Current
   std::stringstream folders(previous_path_);
   std::string folder, kept;
   while (std::getline(folders, folder, ':')) {
-    if (std::filesystem::exists(std::filesystem::path(folder) / name)) continue;
+    if (std::filesystem::exists(std::filesystem::path(folder) / name))
+      continue;
     kept += (kept.empty() ? "" : ":") + folder;
   }
   ::setenv("PATH", kept.c_str(), 1);
 }
 
-MissingCommand::~MissingCommand() { ::setenv("PATH", previous_path_.c_str(), 1); }
+MissingCommand::~MissingCommand() {
+  ::setenv("PATH", previous_path_.c_str(), 1);
+}

@@ -44,7 +44,13 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kWebsite{
       "web-browser", HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M3 12h18'/>"
                                  "<ellipse cx='12' cy='12' rx='4' ry='9' stroke='#E0A020'/>")};
+  // A page with an arrow leaving it: the view goes out as a file.
+  static const TIconSource kPublish{
+      "document-export",
+      HEXVANE_SVG("<path d='M13 3H5v18h14v-8'/><path d='M12 12l9-9M15 3h6v6' stroke='#E0A020'/>")};
   switch (command) {
+    case TCommandIcon::PublishReport:
+      return kPublish;
     case TCommandIcon::OpenCube:
       return kOpen;
     case TCommandIcon::Undo:

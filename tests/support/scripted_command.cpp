@@ -30,8 +30,15 @@ ScriptedCommand::ScriptedCommand(const std::string& name) : previous_path_(Curre
     std::ofstream out(script);
     out << "#!/bin/sh\n"
         << "dir='" << folder_.string() << "'\n"
-        << "n=$(ls \"$dir/calls\" | wc -l)\n"
+        << "n=$(ls \"$dir/calls\" | grep -vc '\\.')\n"
         << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/calls/$n.tmp\"\n"
+        << "k=0; previous=\n"
+        << "for a in \"$@\"; do\n"
+        << "  if [ \"$previous\" = --attach ]; then\n"
+        << "    cp \"$a\" \"$dir/calls/$n.attach$k\" 2>/dev/null; k=$((k+1))\n"
+        << "  fi\n"
+        << "  previous=$a\n"
+        << "done\n"
         << "mv \"$dir/calls/$n.tmp\" \"$dir/calls/$n\"\n"
         << "exit $(cat \"$dir/exit_code\" 2>/dev/null || echo 0)\n";
   }
@@ -60,6 +67,15 @@ std::vector<std::vector<std::string>> ScriptedCommand::Calls() const {
     calls.push_back(arguments);
   }
   return calls;
+}
+
+std::string ScriptedCommand::Attached(size_t call, size_t attachment) const {
+  std::ifstream in(
+      folder_ / "calls" / (std::to_string(call) + ".attach" + std::to_string(attachment)),
+      std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 MissingCommand::MissingCommand(const std::string& name) : previous_path_(CurrentPath()) {

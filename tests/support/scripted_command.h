@@ -5,7 +5,8 @@
 #include <vector>
 
 // A stand-in for a desktop command (xdg-email, xdg-open) put first on $PATH for one test: a
-// shell script that records the arguments of every call and exits with a code the test sets.
+// shell script that records the arguments of every call, keeps a copy of each file given
+// after "--attach" as it was at the call, and exits with a code the test sets.
 // $PATH is restored and the script removed when the object goes.
 class ScriptedCommand {
  public:
@@ -18,6 +19,9 @@ class ScriptedCommand {
   void SetExitCode(int code) const;
   // The arguments of each call so far, in order.
   std::vector<std::vector<std::string>> Calls() const;
+  // The content of the call's attached file (from 0, in order) as it was at the call; empty
+  // when there was none.
+  std::string Attached(size_t call, size_t attachment) const;
 
  private:
   std::filesystem::path folder_;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -11,6 +12,7 @@
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
 #include "display/display_manager.h"
+#include "forms/help_viewer.h"
 #include "publish/associated_program.h"
 #include "publish/report_publisher.h"
 #include "publish/send_mail.h"
@@ -250,4 +252,12 @@ void TfrmExport::btnNextClick() {
   }
   accept();
   setEnabled(true);
+}
+
+void TfrmExport::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowHelpTopic("publishing.htm");
+    return;
+  }
+  TContentForm::keyPressEvent(event);
 }

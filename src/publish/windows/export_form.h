@@ -56,6 +56,8 @@ class TfrmExport : public TContentForm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // F1 opens the help page on publishing.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   TReportFormat ChosenFormat() const;

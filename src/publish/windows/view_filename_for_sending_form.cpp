@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
 #include "display/display_manager.h"
+#include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 #include "publish/send_mail.h"
 
@@ -85,4 +87,12 @@ void SendCurrentView(QWidget* parent, const TTheme* theme) {
   SendMailWithFile(name, "", "", file);
   if (!dialog.chkSaveCopy->isChecked())
     QFile::remove(file);
+}
+
+void TfrmViewFilenameForSending::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowHelpTopic("publishing.htm");
+    return;
+  }
+  TContentForm::keyPressEvent(event);
 }

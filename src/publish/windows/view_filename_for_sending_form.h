@@ -31,6 +31,8 @@ class TfrmViewFilenameForSending : public TContentForm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // F1 opens the help page on publishing.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 // Mails the current view under a name the user gives: the view is saved in the view folder,

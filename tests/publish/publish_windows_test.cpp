@@ -318,18 +318,24 @@ TEST_F(PublishWindowsTest, SendViewRefusesABlankNameAndSendsNothingWhenTheViewIs
   EXPECT_TRUE(seen);
   EXPECT_TRUE(mail_client.Calls().empty());
 
-  // No view folder: nothing is saved, sent or said.
-  std::filesystem::remove_all(gConfig->DefaultViewFolder);
+  // A view folder that cannot be made (a file stands in its way): nothing is saved, sent or
+  // said.
+  const std::string views = gConfig->DefaultViewFolder;
+  folder.Write("in the way", "");
+  gConfig->DefaultViewFolder = folder.File("in the way") + "/My Views";
   SendView(*window, "Nowhere", false);
   EXPECT_TRUE(mail_client.Calls().empty());
   EXPECT_EQ(ui->Prompts().size(), 1u);
 
-  // A mail client that does not answer: the file goes all the same unless kept.
-  QDir().mkpath(QString::fromStdString(gConfig->DefaultViewFolder));
+  // A new user's missing view folder is made; a mail client that does not answer leaves the
+  // file removed all the same unless kept.
+  std::filesystem::remove_all(views);
+  gConfig->DefaultViewFolder = views;
   mail_client.SetExitCode(3);
   SendView(*window, "Unanswered", false);
   EXPECT_EQ(mail_client.Calls().size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(gConfig->DefaultViewFolder + "/Unanswered.TelluxView"));
+  EXPECT_TRUE(std::filesystem::is_directory(views));
+  EXPECT_FALSE(std::filesystem::exists(views + "/Unanswered.TelluxView"));
   EXPECT_EQ(ui->Prompts().size(), 1u);
 }
 

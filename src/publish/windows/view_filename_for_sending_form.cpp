@@ -80,8 +80,11 @@ void SendCurrentView(QWidget* parent, const TTheme* theme) {
   if (dialog.exec() != mrOk)
     return;
   const QString name = dialog.GetViewName();
-  const QString file =
-      QDir(QString::fromStdString(gConfig->DefaultViewFolder)).filePath(name + ".TelluxView");
+  const QString folder = QString::fromStdString(gConfig->DefaultViewFolder);
+  // A new user has no view folder until a view is saved; without it nothing could be sent,
+  // and nothing would say why.
+  QDir().mkpath(folder);
+  const QString file = QDir(folder).filePath(name + ".TelluxView");
   if (!gDisplayManager->SaveView(file.toStdString(), false))
     return;
   SendMailWithFile(name, "", "", file);

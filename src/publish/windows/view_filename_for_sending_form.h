@@ -35,7 +35,7 @@ class TfrmViewFilenameForSending : public TContentForm {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Mails the current view under a name the user gives: the view is saved in the view folder,
-// attached to a new message with the name as subject, and removed again unless the user
-// keeps a copy. Nothing is sent when the view cannot be saved.
+// Mails the current view under a name the user gives: the view is saved in the view folder
+// (made when missing), attached to a new message with the name as subject, and removed again
+// unless the user keeps a copy. Nothing is sent when the view cannot be saved.
 void SendCurrentView(QWidget* parent, const TTheme* theme);

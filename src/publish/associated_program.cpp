@@ -13,7 +13,9 @@ bool OpenWithAssociatedProgram(const QString& file_name) {
   if (trimmed.isEmpty())
     return false;
   auto* process = new QProcess;
-  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  // Its search through every browser it knows fills a terminal; the outcome is its exit code.
+  process->setStandardOutputFile(QProcess::nullDevice());
+  process->setStandardErrorFile(QProcess::nullDevice());
   process->start("xdg-open", {QFileInfo(trimmed).absoluteFilePath()});
   if (!process->waitForStarted()) {
     delete process;

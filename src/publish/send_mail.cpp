@@ -5,7 +5,12 @@
 
 bool SendMail(const QString& subject, const QString& body, const QString& recipient,
               const QStringList& file_names) {
-  QStringList arguments{"--utf8", "--subject", subject, "--body", body};
+  // xdg-email refuses an empty subject or body as a missing argument: those are left out.
+  QStringList arguments{"--utf8"};
+  if (!subject.isEmpty())
+    arguments << "--subject" << subject;
+  if (!body.isEmpty())
+    arguments << "--body" << body;
   for (const QString& file_name : file_names) {
     // xdg-email reads attachments relative to its own working folder; an absolute path keeps
     // the file the caller meant.
@@ -15,7 +20,9 @@ bool SendMail(const QString& subject, const QString& body, const QString& recipi
     arguments << recipient.trimmed();
 
   QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  // Its search through every browser it knows fills a terminal; the outcome is its exit code.
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
   process.start("xdg-email", arguments);
   if (!process.waitForStarted())
     return false;

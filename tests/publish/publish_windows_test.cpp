@@ -177,8 +177,8 @@ TEST_F(PublishWindowsTest, EachFormatWithAndWithoutTitlePublishedAndMailedOrOpen
     if (c.email) {
       ASSERT_EQ(mail_client.Calls().size(), mails + 1);
       EXPECT_EQ(mail_client.Calls()[mails],
-                (Arguments{"--utf8", "--subject", "Emailing " + file.toStdString(), "--body", "",
-                           "--attach", file.toStdString()}));
+                (Arguments{"--utf8", "--subject", "Emailing " + file.toStdString(), "--attach",
+                           file.toStdString()}));
       EXPECT_FALSE(mail_client.Attached(mails, 0).empty());
       ++mails;
     } else {
@@ -293,8 +293,7 @@ TEST_F(PublishWindowsTest, SendViewMailsTheSavedViewAndKeepsItOnlyWhenAsked) {
     SendView(*window, c.name, c.keep);
     const std::string file = views + "/" + c.name + ".TelluxView";
     ASSERT_EQ(mail_client.Calls().size(), i + 1);
-    EXPECT_EQ(mail_client.Calls()[i],
-              (Arguments{"--utf8", "--subject", c.name, "--body", "", "--attach", file}));
+    EXPECT_EQ(mail_client.Calls()[i], (Arguments{"--utf8", "--subject", c.name, "--attach", file}));
     EXPECT_NE(mail_client.Attached(i, 0).find("Sales"), std::string::npos)
         << "the attached view names its cube";
     EXPECT_EQ(std::filesystem::exists(file), c.keep);

@@ -47,6 +47,13 @@ TEST(SendMailTest, HandsSubjectBodyRecipientAndOneAttachPerFileToXdgEmail) {
   }
 }
 
+TEST(SendMailTest, AnEmptySubjectOrBodyIsLeftOutAsXdgEmailRefusesIt) {
+  ScriptedCommand mail_client("xdg-email");
+  EXPECT_TRUE(SendMail("", "", "", {}));
+  EXPECT_TRUE(SendMail("", "b", "", {}));
+  EXPECT_EQ(mail_client.Calls(), (std::vector<Arguments>{{"--utf8"}, {"--utf8", "--body", "b"}}));
+}
+
 TEST(SendMailTest, AttachmentsGoByAbsolutePath) {
   QTemporaryDir dir;
   MakeFile(dir, "view.TelluxView");
@@ -80,10 +87,10 @@ TEST(SendMailTest, SendMailWithFileAttachesTheFileOnlyWhenItExists) {
   ScriptedCommand mail_client("xdg-email");
   EXPECT_TRUE(SendMailWithFile(" My View", "", "", view));
   EXPECT_TRUE(SendMailWithFile("Gone", "", "", dir.filePath("gone.TelluxView")));
-  EXPECT_EQ(mail_client.Calls(),
-            (std::vector<Arguments>{
-                {"--utf8", "--subject", " My View", "--body", "", "--attach", view.toStdString()},
-                {"--utf8", "--subject", "Gone", "--body", ""}}));
+  EXPECT_EQ(
+      mail_client.Calls(),
+      (std::vector<Arguments>{{"--utf8", "--subject", " My View", "--attach", view.toStdString()},
+                              {"--utf8", "--subject", "Gone"}}));
 }
 
 TEST(OpenWithAssociatedProgramTest, OpensTheTrimmedNameAndReportsTheOpenersAnswer) {

@@ -32,14 +32,16 @@ ScriptedCommand::ScriptedCommand(const std::string& name) : previous_path_(Curre
         << "dir='" << folder_.string() << "'\n"
         << "n=$(ls \"$dir/calls\" | grep -vc '\\.')\n"
         << "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/calls/$n.tmp\"\n"
-        << "k=0; previous=\n"
+        << "k=0; previous=; missing=\n"
         << "for a in \"$@\"; do\n"
+        << "  case \"$previous\" in --subject|--body|--attach) [ -z \"$a\" ] && missing=1;; esac\n"
         << "  if [ \"$previous\" = --attach ]; then\n"
         << "    cp \"$a\" \"$dir/calls/$n.attach$k\" 2>/dev/null; k=$((k+1))\n"
         << "  fi\n"
         << "  previous=$a\n"
         << "done\n"
         << "mv \"$dir/calls/$n.tmp\" \"$dir/calls/$n\"\n"
+        << "[ -n \"$missing\" ] && exit 1\n"
         << "exit $(cat \"$dir/exit_code\" 2>/dev/null || echo 0)\n";
   }
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);

@@ -6,7 +6,8 @@
 
 // A stand-in for a desktop command (xdg-email, xdg-open) put first on $PATH for one test: a
 // shell script that records the arguments of every call, keeps a copy of each file given
-// after "--attach" as it was at the call, and exits with a code the test sets.
+// after "--attach" as it was at the call, and exits with a code the test sets. Like xdg-email
+// it fails (exit 1) when "--subject", "--body" or "--attach" is followed by an empty value.
 // $PATH is restored and the script removed when the object goes.
 class ScriptedCommand {
  public:

@@ -47,7 +47,7 @@ class PublishCommandTest : public ::testing::Test {
     TDimensionObject stores;
     stores.Kind = okLevel;
     stores.UniqueName = "[Store].[Store Country]";
-    ASSERT_TRUE(gDisplayManager->PlaceOnAxis(&stores, 1, nullptr));
+    ASSERT_TRUE(gDisplayManager->PlaceOnAxis(stores, acRows, nullptr));
     ASSERT_TRUE(gDisplayManager->SaveView(view_.toStdString(), false));
     FreeGlobals();
     for (int row = 0; row < grid_.RowCount(); ++row) {

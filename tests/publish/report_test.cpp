@@ -41,7 +41,7 @@ class ReportTest : public ::testing::Test {
     TDimensionObject stores;
     stores.Kind = okLevel;
     stores.UniqueName = "[Store].[Store Country]";
-    ASSERT_TRUE(gDisplayManager->PlaceOnAxis(&stores, 1, nullptr));
+    ASSERT_TRUE(gDisplayManager->PlaceOnAxis(stores, acRows, nullptr));
     ASSERT_GT(grid_.RowCount(), 3);
   }
   void TearDown() override { FreeGlobals(); }

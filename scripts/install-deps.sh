@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # a standard CSV reader for the tests of exported files
   python3
+  # readers of published reports in the tests: workbooks and RTF documents
+  python3-openpyxl unrtf
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)
@@ -24,6 +26,8 @@ packages=(
   # the chart: Qt Charts finds its OpenGL modules through this; giflib writes GIF exports
   libqt6opengl6-dev libgif-dev
   adwaita-icon-theme fonts-dejavu-core
+  # handing reports and views to the mail client and opening them with their program
+  xdg-utils
   # checks of the installed program: its desktop entry, file types and manual pages
   desktop-file-utils shared-mime-info man-db
   # XMLA interoperability tests: the olap4j driver as a client of hexvane-server, and

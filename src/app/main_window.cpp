@@ -26,6 +26,8 @@
 #include "display/grid_copy.h"
 #include "forms/about_form.h"
 #include "forms/help_viewer.h"
+#include "publish/windows/export_form.h"
+#include "publish/windows/view_filename_for_sending_form.h"
 #include "metadata/schema_queries.h"
 
 namespace {
@@ -159,6 +161,10 @@ void TfrmMain::CreateCommands() {
        "Save the current view so you can come back to this later", &TfrmMain::acSaveViewExecute},
       {&acOpenView, "acOpenView", "Open &View", "Open an existing view",
        &TfrmMain::acOpenViewExecute},
+      {&acSendView, "acSendView", "Sen&d View", "Mail the current view",
+       &TfrmMain::acSendViewExecute},
+      {&acExportCube, "acExportCube", "&Publish Report...", "Publish Report",
+       &TfrmMain::acExportCubeExecute},
       {&acCloseCube, "acCloseCube", "&Close Cube", "Close the current cube",
        &TfrmMain::acCloseCubeExecute},
       {&acExit, "acExit", "&Exit", "Exit", nullptr},
@@ -215,6 +221,7 @@ void TfrmMain::CreateCommands() {
   acShowHideGraph->setCheckable(true);
   acShowHideGraph->setIcon(CommandIcon(TCommandIcon::Chart));
   acOpenCube->setIcon(CommandIcon(TCommandIcon::OpenCube));
+  acExportCube->setIcon(CommandIcon(TCommandIcon::PublishReport));
   acUndo->setIcon(CommandIcon(TCommandIcon::Undo));
   acRedo->setIcon(CommandIcon(TCommandIcon::Redo));
   acResetCube->setIcon(CommandIcon(TCommandIcon::ResetCube));
@@ -233,6 +240,9 @@ void TfrmMain::CreateMenus() {
   mmiFile->addSeparator();
   mmiFile->addAction(acSaveView);
   mmiFile->addAction(acOpenView);
+  mmiFile->addAction(acSendView);
+  mmiFile->addSeparator();
+  mmiFile->addAction(acExportCube);
   mmiFile->addSeparator();
   mmiFile->addAction(acCloseCube);
   mmiFile->addSeparator();
@@ -285,6 +295,7 @@ void TfrmMain::CreateToolbar() {
     button->setFixedSize(31, 30);
   };
   add(acOpenCube, "tbbOpenCube");
+  add(acExportCube, "tbbExport");
   tbMainToolbar->addSeparator();
   add(acUndo, "tbbUndo");
   add(acRedo, "tbbRedo");
@@ -367,8 +378,8 @@ bool TfrmMain::IsCubeOpen() const {
 void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
   for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView,
-                          acFlipRowsColumns, acEmptyCube, acCopy, acRefresh, acSettings,
-                          acShowHideGraph})
+                          acSendView, acExportCube, acFlipRowsColumns, acEmptyCube, acCopy,
+                          acRefresh, acSettings, acShowHideGraph})
     action->setEnabled(open);
   mmiChart->setEnabled(open);
   acShowHideGraph->setChecked(open && ChartShown());
@@ -565,6 +576,21 @@ void TfrmMain::acSaveViewExecute() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
     return;
   gDisplayManager->SaveView(dialog.selectedFiles().front().toStdString(), true);
+}
+
+void TfrmMain::acSendViewExecute() {
+  if (IsCubeOpen()) SendCurrentView(this, &theme_);
+}
+
+void TfrmMain::acExportCubeExecute() {
+  if (!IsCubeOpen()) {
+    gUserInterface->ShowError(
+        "There is currently no cube open for export. Please open a cube before exporting.");
+    return;
+  }
+  TfrmExport dialog(this);
+  dialog.ApplyTheme(&theme_);
+  dialog.exec();
 }
 
 void TfrmMain::acOpenViewExecute() {

@@ -57,6 +57,8 @@ class TfrmMain : public QMainWindow {
   QAction* acOpenCube;
   QAction* acSaveView;
   QAction* acOpenView;
+  QAction* acSendView;
+  QAction* acExportCube;
   QAction* acCloseCube;
   QAction* acExit;
   QAction* acUndo;
@@ -113,6 +115,8 @@ class TfrmMain : public QMainWindow {
   void acOpenCubeExecute();
   void acSaveViewExecute();
   void acOpenViewExecute();
+  void acSendViewExecute();
+  void acExportCubeExecute();
   void acCloseCubeExecute();
   void acUndoExecute();
   void acRedoExecute();

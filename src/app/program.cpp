@@ -82,6 +82,18 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
       }
       result.ScreenshotFile = arguments[++i];
       result.Start.NoStartupWizard = true;
+    } else if (argument == "--publish" || argument == "--title") {
+      if (i + 1 >= arguments.size()) {
+        result.Error = argument == "--publish" ? "--publish needs the name of the report file."
+                                               : "--title needs the text of the title.";
+        return result;
+      }
+      if (argument == "--publish") {
+        result.PublishFile = arguments[++i];
+      } else {
+        result.PublishTitle = true;
+        result.Title = arguments[++i];
+      }
     } else if (argument == "--view") {
       if (i + 1 >= arguments.size()) {
         result.Error = "--view needs the name of a saved view file.";
@@ -99,7 +111,21 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
       result.Start.CubeFiles << argument;
     }
   }
+  if (!result.PublishFile.isEmpty() && result.Start.CubeFiles.size() != 1)
+    result.Error = "--publish needs one cube file.";
+  else if (result.PublishFile.isEmpty() && result.PublishTitle)
+    result.Error = "--title belongs to --publish.";
   return result;
+}
+
+THeadlessPublish HeadlessPublishOf(const TProgramArguments& arguments) {
+  THeadlessPublish publish;
+  publish.ReportFile = arguments.PublishFile;
+  publish.CubeFile = arguments.Start.CubeFiles.value(0);
+  publish.ViewFile = arguments.Start.ViewFile;
+  publish.IncludeTitle = arguments.PublishTitle;
+  publish.Title = arguments.Title;
+  return publish;
 }
 
 int RunHexvane(const TProgramArguments& arguments) {

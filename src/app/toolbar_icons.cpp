@@ -48,9 +48,15 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kChart{
       nullptr, HEXVANE_SVG("<path d='M3 21h18'/><path d='M6 17v-5M11 17V7' />"
                            "<path d='M16 17v-8M20 17v-3' stroke='#E0A020'/>")};
+  // A page with an arrow leaving it: the view goes out as a file.
+  static const TIconSource kPublish{
+      "document-export",
+      HEXVANE_SVG("<path d='M13 3H5v18h14v-8'/><path d='M12 12l9-9M15 3h6v6' stroke='#E0A020'/>")};
   switch (command) {
     case TCommandIcon::Chart:
       return kChart;
+    case TCommandIcon::PublishReport:
+      return kPublish;
     case TCommandIcon::OpenCube:
       return kOpen;
     case TCommandIcon::Undo:

@@ -38,6 +38,16 @@ const TGridCell& TDisplayGrid::Cell(int col, int row) const {
   return cells_[static_cast<size_t>(col)][static_cast<size_t>(row)];
 }
 
+TColor TDisplayGrid::BackgroundOf(int col, int row) const {
+  const TGridCell& cell = Cell(col, row);
+  if (cell.Color) return *cell.Color;
+  return IsFixed(col, row) ? kFixedCellColor : kCellColor;
+}
+
+TColor TDisplayGrid::FontColorOf(int col, int row) const {
+  return Cell(col, row).FontColor.value_or(kCellFontColor);
+}
+
 TGridCell* TDisplayGrid::MutableCell(int col, int row) {
   if (col < 0 || row < 0 || col >= col_count_ || row >= row_count_) return nullptr;
   Changed();

@@ -56,6 +56,14 @@ class TDisplayGrid {
   const TGridCell& Cell(int col, int row) const;
   TGridCell* MutableCell(int col, int row);
   const std::string& Text(int col, int row) const { return Cell(col, row).Text; }
+  // The colours a cell is shown in when it is not selected: its own, or the grid's defaults
+  // for fixed and for other cells.
+  static constexpr TColor kFixedCellColor = RGBColor(0xC0, 0xC0, 0xC0);
+  static constexpr TColor kCellColor = RGBColor(0xFF, 0xFF, 0xFF);
+  static constexpr TColor kCellFontColor = RGBColor(0, 0, 0);
+  bool IsFixed(int col, int row) const { return col < fixed_cols_ || row < fixed_rows_; }
+  TColor BackgroundOf(int col, int row) const;
+  TColor FontColorOf(int col, int row) const;
   void SetText(int col, int row, const std::string& text);
   // Empties the text and look of every cell; sizes and counts stay.
   void ClearAll();

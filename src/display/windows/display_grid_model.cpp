@@ -7,11 +7,6 @@
 
 #include "forms/theme.h"
 
-namespace {
-const QColor kFixedColor(0xC0, 0xC0, 0xC0);  // silver
-const QColor kDataColor(Qt::white);
-}  // namespace
-
 TDisplayGridModel::TDisplayGridModel(TDisplayGrid& grid, QObject* parent)
     : QAbstractTableModel(parent), grid_(grid), default_font_("DejaVu Sans", 9) {
   grid_.SetOnChanged([this] { Reset(); });
@@ -95,10 +90,9 @@ QVariant TDisplayGridModel::data(const QModelIndex& index, int role) const {
       if (!fixed && (grid_.IsColSelected(col) ||
                      (grid_.SelectedBlock() && grid_.SelectedBlock()->Contains(col, row))))
         return ToQColor(grid_.SelectionColor);
-      if (cell.Color) return ToQColor(*cell.Color);
-      return fixed ? kFixedColor : kDataColor;
+      return ToQColor(grid_.BackgroundOf(col, row));
     case Qt::ForegroundRole:
-      return cell.FontColor ? ToQColor(*cell.FontColor) : QColor(Qt::black);
+      return ToQColor(grid_.FontColorOf(col, row));
     case Qt::FontRole:
       return CellFont(cell);
     case Qt::TextAlignmentRole: {

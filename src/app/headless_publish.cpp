@@ -1,0 +1,105 @@
+#include "app/headless_publish.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+#include "app/globals.h"
+#include "connection/cube_connection.h"
+#include "display/display_manager.h"
+#include "engine/engine_provider.h"
+#include "publish/report_publisher.h"
+
+namespace {
+
+void Tell(const std::string& text) {
+  std::fprintf(stderr, "hexvane: %s\n", text.c_str());
+}
+
+// The prompt service of a run without a user: messages go to standard error, every question
+// is declined, and whatever was shown as an error makes the run fail.
+class TConsoleUserInterface : public TUserInterface {
+ public:
+  void ShowError(const std::string& text) override {
+    Tell(text);
+    failed_ = true;
+  }
+  void ShowInformation(const std::string& text) override { Tell(text); }
+  bool ConfirmOkCancel(const std::string& text) override { return Decline(text); }
+  bool ConfirmYesNo(const std::string& text) override { return Decline(text); }
+  TDialogResult AskYesNoCancel(const std::string& text) override {
+    Decline(text);
+    return TDialogResult::Cancel;
+  }
+  void SetBusy(bool) override {}
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Decline(const std::string& text) {
+    Tell(text + " (no one to answer: declined)");
+    failed_ = true;
+    return false;
+  }
+  bool failed_ = false;
+};
+
+int Publish(const THeadlessPublish& publish, const TConsoleUserInterface& prompts) {
+  const auto format = ReportFormatOfFile(publish.ReportFile);
+  if (!format) {
+    Tell("The report " + publish.ReportFile.toStdString() +
+         " has no known format: name it .html, .xlsx or .rtf.");
+    return 1;
+  }
+  if (!QFileInfo(publish.CubeFile).isFile()) {
+    Tell("The cube file " + publish.CubeFile.toStdString() + " does not exist.");
+    return 1;
+  }
+  auto connection_string = std::make_shared<TCubeConnectionString>();
+  connection_string->SetConnectionType(ctLocalCube);
+  connection_string->SetLocalCubeFile(publish.CubeFile.toStdString());
+  auto connection = std::make_unique<TMSOLAPConnection>();
+  if (!connection->Open(connection_string) || !connection->GetCubeDef()) {
+    if (!prompts.Failed())
+      Tell("Unable to open the cube file " + publish.CubeFile.toStdString() + ".");
+    return 1;
+  }
+  TDisplayGrid grid;
+  gDisplayManager->OpenCube(std::move(connection), &grid);
+  gDisplayManager->RefreshDisplay();
+  if (!publish.ViewFile.isEmpty() && !gDisplayManager->OpenView(publish.ViewFile.toStdString()))
+    return 1;
+  if (prompts.Failed())
+    return 1;
+
+  TReportRequest request;
+  request.Format = *format;
+  request.FileName = publish.ReportFile;
+  request.IncludeTitle = publish.IncludeTitle;
+  request.Title = publish.Title;
+  try {
+    PublishReport(grid, request);
+  } catch (const std::exception& error) {
+    Tell("Error during export. Please ensure the filename you select is writable. (" +
+         std::string(error.what()) + ")");
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RunHeadlessPublish(const THeadlessPublish& publish) {
+  engine::RegisterEngineProvider();
+  auto prompts = std::make_unique<TConsoleUserInterface>();
+  const TConsoleUserInterface& console = *prompts;
+  int exit_code = 1;
+  try {
+    InitGlobals(std::move(prompts));
+    exit_code = Publish(publish, console);
+  } catch (const std::exception& error) {
+    Tell(error.what());
+    exit_code = 1;
+  }
+  FreeGlobals();
+  return exit_code;
+}

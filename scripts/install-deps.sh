@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # a standard CSV reader for the tests of exported files
   python3
+  # a second reader of the local cube zip files, to check their AES-256 encryption
+  p7zip-full
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)

@@ -44,7 +44,13 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kWebsite{
       "web-browser", HEXVANE_SVG("<circle cx='12' cy='12' r='9'/><path d='M3 12h18'/>"
                                  "<ellipse cx='12' cy='12' rx='4' ry='9' stroke='#E0A020'/>")};
+  // A cube going down into a file of its own.
+  static const TIconSource kCopyCube{
+      nullptr, HEXVANE_SVG("<path d='M4 7l6-3 6 3v7l-6 3-6-3z'/><path d='M4 7l6 3 6-3M10 10v7'/>"
+                           "<path d='M19 13v7M16 17l3 3 3-3' stroke='#E0A020'/>")};
   switch (command) {
+    case TCommandIcon::CopyCube:
+      return kCopyCube;
     case TCommandIcon::OpenCube:
       return kOpen;
     case TCommandIcon::Undo:

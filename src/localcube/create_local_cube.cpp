@@ -8,6 +8,7 @@
 
 #include "base/atomic_file.h"
 #include "config/user_interface.h"
+#include "engine/global_cube/statement_copy.h"
 #include "localcube/zip_file.h"
 #include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
@@ -199,6 +200,27 @@ bool TCreateLocalCubeUsingGlobalCreate::BuildCube(const std::function<bool()>& k
   return true;
 }
 
+std::vector<std::string> TCreateLocalCubeUsingGlobalCreate::LeftOutMeasures() const {
+  // A cube file is copied by its own engine, which holds every measure; a server's cube is
+  // copied here from its detail rows, which may not carry every measure.
+  const auto& connection_string = Connection->GetConnectionString();
+  const auto connection = Connection->GetActiveConnection();
+  if (!connection_string || connection_string->ConnectionType == ctLocalCube || !connection)
+    return {};
+  std::vector<std::string> unique_names;
+  for (const std::string& measure : SourceMeasures)
+    unique_names.push_back("[Measures]." + measure);
+  std::vector<std::string> lines;
+  try {
+    for (const auto& [measure, reason] :
+         engine::MeasuresLeftOutOfStatementCopy(*connection, SourceCubeName(), unique_names))
+      lines.push_back(measure.substr(std::string("[Measures].").size()) + ": left out, " + reason);
+  } catch (const std::exception& error) {
+    lines.push_back(std::string("The measures could not be checked: ") + error.what());
+  }
+  return lines;
+}
+
 std::string TCreateLocalCubeUsingGlobalCreate::Summary() const {
   const auto& connection_string = Connection->GetConnectionString();
   std::string text = "Cube Source: " + (connection_string ? connection_string->Describe() : "") +
@@ -206,6 +228,8 @@ std::string TCreateLocalCubeUsingGlobalCreate::Summary() const {
   text += "Cube Name: " + CubeName + "\r";
   text += "Cube Destination: \r" + StorageLocation.Description() + "\r";
   text += "Measures To Take: \r" + Items(SourceMeasures) + "\r";
+  if (const auto left_out = LeftOutMeasures(); !left_out.empty())
+    text += "Measures Left Out: \r" + Items(left_out) + "\r";
   text += "Dimensions To Take: \r" + Items(SourceDimensions) + "\r";
   if (!MemberFilters.empty()) {
     text += "Filters: \r";

@@ -42,6 +42,9 @@ class TCreateLocalCubeUsingGlobalCreate {
   bool Cancelled() const { return cancelled_; }
   // What will be copied, shown before building.
   std::string Summary() const;
+  // The measures a copy of a server's cube leaves out, each with the reason: those the
+  // server's detail rows do not carry. None for a cube file.
+  std::vector<std::string> LeftOutMeasures() const;
 
  private:
   std::string StatementStoringTo(const std::string& storage) const;

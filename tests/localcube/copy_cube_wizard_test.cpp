@@ -266,6 +266,8 @@ TEST_F(CopyCubeWizardTest, LockedOrKeptFilesAndACancelledBuildLeaveTheFolderAsIt
     wizard.btnNext->click();
     ASSERT_EQ(wizard.CurrentPage(), TfrmCopyCubeWizard::kFinishedWithError);
     EXPECT_EQ(Header(wizard), "Error during processing of selected cube");
+    EXPECT_FALSE(wizard.btnBack->isEnabled()) << "the build runs once";
+    EXPECT_FALSE(wizard.btnNext->isEnabled());
     EXPECT_EQ(wizard.pageFinishedWithError->lblError->text().toStdString(),
               "Build of cube failed to process successfully. Please view our helpfiles to check "
               "for potential issues.");

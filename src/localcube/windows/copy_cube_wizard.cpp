@@ -170,7 +170,9 @@ void TfrmCopyCubeWizard::ShowPage(int index) {
   wcMain->setCurrentIndex(index);
   lblHeaderTop->setText(kPageTexts[index].header);
   lblHeaderSubDisplay->setText(kPageTexts[index].sub_header);
-  btnBack->setEnabled(index != kFilter && !(index == kSaveTo && filter_entries_.empty()));
+  // The build runs once: from its pages there is no way back to it.
+  btnBack->setEnabled(index != kFilter && !(index == kSaveTo && filter_entries_.empty()) &&
+                      index != kBuilding && index != kFinishedWithError);
   btnBack->setVisible(index != kFinished);
   btnNext->setText(index == kFinished ? "&Finish" : "&Next");
   btnCancel->setText(index == kFinished ? "&Close" : "&Cancel");
@@ -255,6 +257,7 @@ void TfrmCopyCubeWizard::Build() {
     pageFinished->lblFinished->setText(
         QString::fromStdString(builder_->StorageLocation.FileName + " has been successfully created."));
     completed_ = true;
+    btnNext->setFocus();
     return;
   }
   MoveTo(kFinishedWithError);

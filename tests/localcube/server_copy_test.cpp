@@ -15,6 +15,7 @@
 #include "app/globals.h"
 #include "cube_answers.h"
 #include "engine/engine_provider.h"
+#include "engine/storage/cube_file.h"
 #include "localcube/windows/copy_cube_wizard.h"
 #include "xmla/server_process.h"
 #include "support/program_folder.h"
@@ -166,6 +167,46 @@ TEST_F(ServerCopyTest, HexvaneMdxMakesTheSameFilteredCopyOverXmlaAsOnTheCubeFile
             0);
   EXPECT_NE(failure.find("The cube [Nothing] was not found."), std::string::npos) << failure;
   EXPECT_FALSE(std::filesystem::exists(out + "/None.cub"));
+}
+
+// A server cube whose detail rows the server does not give: the copy is read from cells at
+// its grain, the measures that cells cannot give (the distinct count) left out.
+TEST_F(ServerCopyTest, WithoutDetailRowsTheCopyIsReadFromCellsAtItsGrain) {
+  const auto sales = engine::ReadCubeFile(SampleCube())->cubes.front();
+  auto closed = sales->Content();
+  closed.drillthrough_enabled = false;
+  engine::WriteCubeFile(root + "/Closed.cub",
+                        {std::make_shared<engine::CubeData>(std::move(closed))});
+  before = Snapshot(root);
+  const std::string connection =
+      "Provider=MSOLAP.3;Data Source=" + server->Url() + ";Initial Catalog=Closed;";
+  const std::string create =
+      "CREATE GLOBAL CUBE [Quarters] STORAGE '" + out + "/Quarters.cub' FROM [Sales] (MEASURE "
+      "[Sales].[Unit Sales], MEASURE [Sales].[Sales Count], MEASURE [Sales].[Customer Count], "
+      "DIMENSION [Sales].[Time].[Calendar] (LEVEL [Year], LEVEL [Quarter]), DIMENSION "
+      "[Sales].[Store] (LEVEL [(All)], LEVEL [Store Country], LEVEL [Store State], MEMBER "
+      "[Store].[USA]), DIMENSION [Sales].[Gender])";
+  std::string output;
+  ASSERT_EQ(RunMdx("\"" + connection + "\" -e \"" + create + "\"", output), 0) << output;
+  EXPECT_EQ(Snapshot(root), before);
+  const std::string copy = FileConnection(out + "/Quarters.cub");
+  EXPECT_EQ(Answer(copy, "SELECT {[Measures].[Unit Sales], [Measures].[Sales Count]} ON 0, "
+                         "[Time].[Quarter].Members * [Store].[Store State].Members ON 1 FROM "
+                         "[Quarters]"),
+            Answer(connection, "SELECT {[Measures].[Unit Sales], [Measures].[Sales Count]} ON 0, "
+                               "[Time].[Calendar].[Quarter].Members * [Store].[USA].Children ON "
+                               "1 FROM [Sales]"));
+  EXPECT_EQ(Answer(copy, "SELECT {[Measures].[Sales Count]} ON 0, [Gender].[Gender].Members ON 1 "
+                         "FROM [Quarters] WHERE [Time].[2024]"),
+            Answer(connection, "SELECT {[Measures].[Sales Count]} ON 0, [Gender].[Gender].Members "
+                               "ON 1 FROM [Sales] WHERE ([Time].[Calendar].[2024], [Store].[USA])"))
+      << "counts read as cells add up again";
+  std::string listing;
+  ASSERT_EQ(RunMdx("'" + out + "/Quarters.cub' --list", listing), 0);
+  EXPECT_NE(listing.find("Left out of this copy: [Measures].[Customer Count] (the server gives no "
+                         "detail rows, and it cannot be summed again from cells)"),
+            std::string::npos)
+      << listing;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "adomd/provider_error.h"
 #include "base/text.h"
+#include "base/unique_name.h"
+#include "engine/global_cube/statement_copy_measures.h"
 #include "engine/model/cube_data.h"
 #include "engine/storage/cube_file.h"
 
@@ -16,32 +18,10 @@ namespace {
 
 using adomd::ProviderError;
 
+// Stands for a caption two siblings share.
 constexpr int kAmbiguous = -2;
 // Rows asked for in one drill-through; a part of the cube with more is split.
 constexpr uint64_t kRowsPerStatement = 50'000;
-// OLE DB for OLAP MEASURE_AGGREGATOR codes.
-constexpr int kAggregatorCodes[][2] = {{1, static_cast<int>(Aggregator::Sum)},
-                                       {2, static_cast<int>(Aggregator::Count)},
-                                       {3, static_cast<int>(Aggregator::Min)},
-                                       {4, static_cast<int>(Aggregator::Max)},
-                                       {5, static_cast<int>(Aggregator::Avg)},
-                                       {8, static_cast<int>(Aggregator::DistinctCount)}};
-
-std::string Property(const std::shared_ptr<adomd::Properties>& properties, const std::string& name) {
-  if (!properties)
-    return {};
-  for (int i = 0; i < properties->Count(); ++i)
-    if (properties->Item(i)->Name() == name)
-      return properties->Item(i)->Value().ToText();
-  return {};
-}
-
-std::string Quote(const std::string& name) {
-  std::string quoted = "[";
-  for (char c : name)
-    quoted += c == ']' ? std::string("]]") : std::string(1, c);
-  return quoted + "]";
-}
 
 // A member of a copied hierarchy as the source lists it, in the source's hierarchy order.
 struct SourceMember {
@@ -125,12 +105,16 @@ class StatementCopy {
   std::string ReturnClause() const;
   std::vector<std::vector<std::string>> FirstParts() const;
   void ReadRows(std::vector<std::string> part, int depth_guard);
-  bool SplitAndRead(const std::vector<std::string>& part, int depth_guard,
-                    const std::string& reason);
+  bool SplitAndRead(const std::vector<std::string>& part, int depth_guard);
   void AddRow(const std::vector<adomd::Variant>& row);
+  // One fact: the source member of each copied hierarchy, in order, then the measures' values.
+  void AddFact(const std::vector<int>& source_leaves,
+               std::vector<adomd::Variant>::const_iterator values);
   int MemberOfPath(const CopiedHierarchy& hierarchy, const std::vector<adomd::Variant>& row,
                    size_t& column) const;
   void CheckCancelled() const;
+  void ReadCells();
+  void ReadCellsOf(const std::vector<std::string>& part);
 
   adomd::Connection& source_;
   const mdx::CreateGlobalCubeStatement& statement_;
@@ -141,6 +125,7 @@ class StatementCopy {
   std::vector<CopiedDimension> dimensions_;
   std::vector<std::vector<uint32_t>> fact_keys_;  // per copied dimension
   uint64_t rows_ = 0;
+  bool from_cells_ = false;
   // The source member of a unique name, for splitting a part of the cube: hierarchy, member.
   std::map<std::string, std::pair<const CopiedHierarchy*, int>> members_by_name_;
 };
@@ -160,7 +145,7 @@ std::shared_ptr<adomd::CubeDef> StatementCopy::FindCube() const {
                     : base::SameTextIgnoringCase(cube->Name(), statement_.source_cube))
         return cube;
     }
-  throw ProviderError("The cube " + Quote(statement_.source_cube) + " was not found.");
+  throw ProviderError("The cube " + base::QuoteName(statement_.source_cube) + " was not found.");
 }
 
 mdx::Identifier StatementCopy::WithoutCube(const mdx::Identifier& name) const {
@@ -172,11 +157,6 @@ mdx::Identifier StatementCopy::WithoutCube(const mdx::Identifier& name) const {
 }
 
 void StatementCopy::ChooseMeasures() {
-  std::shared_ptr<adomd::Members> members;
-  const auto dimensions = cube_->GetDimensions();
-  for (int d = 0; d < dimensions->Count() && !members; ++d)
-    if (dimensions->Item(d)->UniqueName() == "[Measures]")
-      members = dimensions->Item(d)->GetHierarchies()->Item(0)->GetLevels()->Item(0)->GetMembers();
   std::vector<std::string> wanted;
   for (const auto& written : statement_.measures) {
     mdx::Identifier name = WithoutCube(written);
@@ -184,44 +164,27 @@ void StatementCopy::ChooseMeasures() {
       name.parts.insert(name.parts.begin(), mdx::NamePart{"Measures"});
     wanted.push_back(name.UniqueName());
   }
-  const auto left_out = MeasuresLeftOutOfStatementCopy(source_, cube_->Name(), wanted);
-  for (const std::string& unique_name : wanted) {
-    std::shared_ptr<adomd::Member> found;
-    for (int i = 0; members && i < members->Count() && !found; ++i)
-      if (base::SameTextIgnoringCase(members->Item(i)->UniqueName(), unique_name))
-        found = members->Item(i);
-    if (!found)
-      throw ProviderError("The measure " + unique_name + " was not found in the cube " +
-                          Quote(cube_->Name()) + ".");
-    const auto properties = found->GetProperties();
-    const std::string code = Property(properties, "MEASURE_AGGREGATOR");
-    const auto aggregator =
-        std::find_if(std::begin(kAggregatorCodes), std::end(kAggregatorCodes),
-                     [&](const auto& pair) { return std::to_string(pair[0]) == code; });
-    if (!Property(properties, "EXPRESSION").empty() || aggregator == std::end(kAggregatorCodes))
-      throw ProviderError("The measure " + unique_name +
-                          " is calculated or sums its values in a way a copy cannot repeat.");
+  const MeasurePlan plan = PlanMeasures(source_, *cube_, wanted);
+  from_cells_ = plan.from_cells;
+  for (const auto& [unique_name, reason] : plan.left_out)
+    left_out_.push_back(unique_name + " (" + reason + ")");
+  for (const PlannedMeasure& planned : plan.copied) {
     if (std::any_of(measures_.begin(), measures_.end(),
-                    [&](const auto& m) { return m.unique_name == found->UniqueName(); }))
+                    [&](const auto& m) { return m.unique_name == planned.member->UniqueName(); }))
       continue;
-    if (const auto left = std::find_if(left_out.begin(), left_out.end(),
-                                       [&](const auto& l) { return l.first == unique_name; });
-        left != left_out.end()) {
-      left_out_.push_back(found->UniqueName() + " (" + left->second + ")");
-      continue;
-    }
+    const auto properties = planned.member->GetProperties();
     CopiedMeasure& measure = measures_.emplace_back();
-    measure.unique_name = found->UniqueName();
-    measure.name = found->Name();
-    measure.caption = found->Caption();
-    measure.format_string = Property(properties, "FORMAT_STRING");
-    measure.aggregator = static_cast<Aggregator>((*aggregator)[1]);
+    measure.unique_name = planned.member->UniqueName();
+    measure.name = planned.member->Name();
+    measure.caption = planned.member->Caption();
+    measure.format_string = SourceProperty(properties, "FORMAT_STRING");
+    // A count read as cells is a number of rows per cell, which the copy sums.
+    measure.aggregator = from_cells_ && planned.aggregator == Aggregator::Count
+                             ? Aggregator::Sum
+                             : planned.aggregator;
   }
-  if (measures_.empty() && !left_out_.empty())
-    throw ProviderError("The server gives no detail rows (DRILLTHROUGH) of the cube " +
-                        Quote(cube_->Name()) + ", which a copy is made from.");
   if (measures_.empty())
-    throw ProviderError("CREATE GLOBAL CUBE names no measure to copy.");
+    throw ProviderError("CREATE GLOBAL CUBE names no measure that can be copied.");
 }
 
 CopiedHierarchy& StatementCopy::Choose(CopiedDimension& dimension,
@@ -232,7 +195,7 @@ CopiedHierarchy& StatementCopy::Choose(CopiedDimension& dimension,
   CopiedHierarchy& chosen = dimension.hierarchies.emplace_back();
   chosen.source = h;
   chosen.name = h->Name();
-  chosen.display_folder = Property(h->GetProperties(), "HIERARCHY_DISPLAY_FOLDER");
+  chosen.display_folder = SourceProperty(h->GetProperties(), "HIERARCHY_DISPLAY_FOLDER");
   ReadMembers(chosen);
   return chosen;
 }
@@ -245,7 +208,7 @@ void StatementCopy::ReadMembers(CopiedHierarchy& hierarchy) const {
   for (int l = 0; l < levels->Count(); ++l) {
     CheckCancelled();
     const auto level = levels->Item(l);
-    const std::string type = Property(level->GetProperties(), "LEVEL_TYPE");
+    const std::string type = SourceProperty(level->GetProperties(), "LEVEL_TYPE");
     hierarchy.levels.push_back(
         {level->Name(), level->Caption(), type.empty() ? kLevelRegular : std::stoi(type)});
     const auto members = level->GetMembers();
@@ -256,11 +219,11 @@ void StatementCopy::ReadMembers(CopiedHierarchy& hierarchy) const {
       row.unique_name = member->UniqueName();
       row.name = member->Name();
       row.caption = member->Caption().empty() ? row.name : member->Caption();
-      row.key = Property(properties, "MEMBER_KEY");
+      row.key = SourceProperty(properties, "MEMBER_KEY");
       row.depth = l;
       index_of[row.unique_name] = listed.size();
       listed.push_back(std::move(row));
-      parent_names.push_back(Property(properties, "PARENT_UNIQUE_NAME"));
+      parent_names.push_back(SourceProperty(properties, "PARENT_UNIQUE_NAME"));
     }
   }
   // The source's hierarchy order: every member before its descendants, siblings as listed.
@@ -342,7 +305,7 @@ void StatementCopy::ChooseDimensions() {
       if (candidate->UniqueName() == unique_name) {
         dimension = candidate;
         const std::string default_name =
-            Property(candidate->GetProperties(), "DEFAULT_HIERARCHY");
+            SourceProperty(candidate->GetProperties(), "DEFAULT_HIERARCHY");
         hierarchy = hierarchies->Item(0);
         for (int h = 0; h < hierarchies->Count(); ++h)
           if (hierarchies->Item(h)->UniqueName() == default_name)
@@ -356,7 +319,7 @@ void StatementCopy::ChooseDimensions() {
     }
     if (!dimension)
       throw ProviderError("The dimension " + written.name.UniqueName() +
-                          " was not found in the cube " + Quote(cube_->Name()) + ".");
+                          " was not found in the cube " + base::QuoteName(cube_->Name()) + ".");
     auto copied = std::find_if(dimensions_.begin(), dimensions_.end(), [&](const auto& c) {
       return c.source->UniqueName() == dimension->UniqueName();
     });
@@ -378,7 +341,7 @@ void StatementCopy::ChooseDimensions() {
     const auto hierarchies = dimension.source->GetHierarchies();
     std::vector<CopiedHierarchy> ordered;
     const std::string default_name =
-        Property(dimension.source->GetProperties(), "DEFAULT_HIERARCHY");
+        SourceProperty(dimension.source->GetProperties(), "DEFAULT_HIERARCHY");
     for (int h = 0; h < hierarchies->Count(); ++h)
       for (auto& chosen : dimension.hierarchies)
         if (chosen.source && chosen.source->UniqueName() == hierarchies->Item(h)->UniqueName()) {
@@ -483,12 +446,12 @@ std::vector<std::vector<std::string>> StatementCopy::FirstParts() const {
       continue;
     const auto hierarchies = dimension->GetHierarchies();
     std::shared_ptr<adomd::Hierarchy> hierarchy = hierarchies->Item(0);
-    const std::string default_name = Property(dimension->GetProperties(), "DEFAULT_HIERARCHY");
+    const std::string default_name = SourceProperty(dimension->GetProperties(), "DEFAULT_HIERARCHY");
     for (int h = 0; h < hierarchies->Count(); ++h)
       if (hierarchies->Item(h)->UniqueName() == default_name)
         hierarchy = hierarchies->Item(h);
     const auto top = hierarchy->GetLevels()->Item(0);
-    if (Property(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
+    if (SourceProperty(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
       continue;
     std::vector<std::string> tops;
     const auto members = top->GetMembers();
@@ -513,7 +476,7 @@ void StatementCopy::ReadRows(std::vector<std::string> part, int depth_guard) {
   CheckCancelled();
   std::string statement =
       "DRILLTHROUGH MAXROWS " + std::to_string(kRowsPerStatement) + " SELECT FROM " +
-      Quote(cube_->Name());
+      base::QuoteName(cube_->Name());
   if (!part.empty()) {
     statement += " WHERE (";
     for (size_t i = 0; i < part.size(); ++i)
@@ -526,13 +489,13 @@ void StatementCopy::ReadRows(std::vector<std::string> part, int depth_guard) {
     rows = source_.Execute(statement);
   } catch (const ProviderError& error) {
     CheckCancelled();
-    if (!SplitAndRead(part, depth_guard, error.what()))
+    if (!SplitAndRead(part, depth_guard))
       throw ProviderError(std::string("The server did not give the detail rows a copy is made "
                                       "from: ") + error.what());
     return;
   }
   if (rows->Rows().size() >= kRowsPerStatement) {
-    if (!SplitAndRead(part, depth_guard, "too many rows"))
+    if (!SplitAndRead(part, depth_guard))
       throw ProviderError("One member of the cube has more than " +
                           std::to_string(kRowsPerStatement) +
                           " detail rows, more than a copy reads in one statement.");
@@ -545,8 +508,7 @@ void StatementCopy::ReadRows(std::vector<std::string> part, int depth_guard) {
 // Reads the part again as smaller parts: a member of it with children replaced by each child,
 // or else the top members of a copied hierarchy it does not name yet. False when it cannot be
 // split.
-bool StatementCopy::SplitAndRead(const std::vector<std::string>& part, int depth_guard,
-                                 const std::string&) {
+bool StatementCopy::SplitAndRead(const std::vector<std::string>& part, int depth_guard) {
   if (depth_guard > 32)
     return false;
   for (size_t i = 0; i < part.size(); ++i) {
@@ -608,13 +570,21 @@ int StatementCopy::MemberOfPath(const CopiedHierarchy& hierarchy,
 
 void StatementCopy::AddRow(const std::vector<adomd::Variant>& row) {
   size_t column = 0;
+  std::vector<int> leaves;
+  for (const CopiedDimension& dimension : dimensions_)
+    for (const CopiedHierarchy& hierarchy : dimension.hierarchies)
+      leaves.push_back(MemberOfPath(hierarchy, row, column));
+  AddFact(leaves, row.begin() + static_cast<std::ptrdiff_t>(column));
+}
+
+void StatementCopy::AddFact(const std::vector<int>& source_leaves,
+                            std::vector<adomd::Variant>::const_iterator values) {
+  size_t next = 0;
   for (size_t d = 0; d < dimensions_.size(); ++d) {
     CopiedDimension& dimension = dimensions_[d];
     std::vector<int> leaves;
-    for (const CopiedHierarchy& hierarchy : dimension.hierarchies) {
-      const int source = MemberOfPath(hierarchy, row, column);
-      leaves.push_back(hierarchy.copy_member[static_cast<size_t>(source)]);
-    }
+    for (const CopiedHierarchy& hierarchy : dimension.hierarchies)
+      leaves.push_back(hierarchy.copy_member[static_cast<size_t>(source_leaves[next++])]);
     auto [key, added] =
         dimension.keys.emplace(leaves, static_cast<uint32_t>(dimension.keys.size()));
     if (added)
@@ -623,11 +593,117 @@ void StatementCopy::AddRow(const std::vector<adomd::Variant>& row) {
     fact_keys_[d].push_back(key->second);
   }
   for (CopiedMeasure& measure : measures_) {
-    const adomd::Variant& value = row[column++];
+    const adomd::Variant& value = *values++;
     measure.nulls.push_back(value.IsBlank());
     measure.values.push_back(value.IsBlank() ? 0 : value.ToDouble());
   }
   ++rows_;
+}
+
+// Without detail rows the facts are the non-empty cells at the copy's grain: one per
+// combination of the copied hierarchies' deepest kept members, read in slices of the first
+// hierarchy's members so that no statement's rows grow beyond a server's limits.
+void StatementCopy::ReadCells() {
+  std::vector<std::vector<std::string>> parts{{}};
+  // The dimensions left out whose default member would hide the rest of their facts.
+  const auto dimensions = cube_->GetDimensions();
+  for (int d = 0; d < dimensions->Count(); ++d) {
+    const auto dimension = dimensions->Item(d);
+    if (dimension->UniqueName() == "[Measures]" ||
+        std::any_of(dimensions_.begin(), dimensions_.end(), [&](const auto& copied) {
+          return copied.source->UniqueName() == dimension->UniqueName();
+        }))
+      continue;
+    const auto hierarchies = dimension->GetHierarchies();
+    std::shared_ptr<adomd::Hierarchy> hierarchy = hierarchies->Item(0);
+    const std::string default_name = SourceProperty(dimension->GetProperties(), "DEFAULT_HIERARCHY");
+    for (int h = 0; h < hierarchies->Count(); ++h)
+      if (hierarchies->Item(h)->UniqueName() == default_name)
+        hierarchy = hierarchies->Item(h);
+    const auto top = hierarchy->GetLevels()->Item(0);
+    if (SourceProperty(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
+      continue;
+    std::vector<std::vector<std::string>> next;
+    const auto members = top->GetMembers();
+    for (const auto& part : parts)
+      for (int m = 0; m < members->Count(); ++m) {
+        next.push_back(part);
+        next.back().push_back(members->Item(m)->UniqueName());
+      }
+    parts = std::move(next);
+  }
+  for (const auto& part : parts)
+    ReadCellsOf(part);
+}
+
+void StatementCopy::ReadCellsOf(const std::vector<std::string>& part) {
+  constexpr uint64_t kTuplesPerStatement = 200'000;
+  std::vector<std::vector<std::string>> leaves;  // per copied hierarchy, in order
+  std::vector<const CopiedHierarchy*> hierarchy_order;
+  for (const CopiedDimension& dimension : dimensions_)
+    for (const CopiedHierarchy& hierarchy : dimension.hierarchies) {
+      hierarchy_order.push_back(&hierarchy);
+      auto& names = leaves.emplace_back();
+      for (size_t m = 0; m < hierarchy.members.size(); ++m)
+        if (hierarchy.members[m].depth == hierarchy.LeafDepth() && hierarchy.copy_member[m] >= 0)
+          names.push_back(hierarchy.members[m].unique_name);
+      if (names.empty())
+        return;  // nothing of the cube is kept
+    }
+  uint64_t rest = 1;
+  for (size_t h = 1; h < leaves.size(); ++h)
+    rest *= leaves[h].size();
+  if (rest > kTuplesPerStatement)
+    throw ProviderError("The copy is too fine to be read from cells (" + std::to_string(rest) +
+                        " combinations of members for each member of its first hierarchy), and "
+                        "the server gives no detail rows: keep fewer levels or dimensions.");
+  const size_t slice = std::max<size_t>(1, static_cast<size_t>(kTuplesPerStatement / rest));
+  std::string columns;
+  for (const CopiedMeasure& measure : measures_)
+    columns += (columns.empty() ? "" : ", ") + measure.unique_name;
+  auto set_of = [](const std::vector<std::string>& names, size_t from, size_t to) {
+    std::string set = "{";
+    for (size_t i = from; i < to; ++i)
+      set += (i > from ? ", " : "") + names[i];
+    return set + "}";
+  };
+  for (size_t from = 0; from < leaves.front().size(); from += slice) {
+    CheckCancelled();
+    std::string rows = set_of(leaves.front(), from, std::min(leaves.front().size(), from + slice));
+    for (size_t h = 1; h < leaves.size(); ++h)
+      rows += " * " + set_of(leaves[h], 0, leaves[h].size());
+    std::string statement = "SELECT {" + columns + "} ON 0, NON EMPTY " + rows + " ON 1 FROM " +
+                            base::QuoteName(cube_->Name());
+    if (!part.empty()) {
+      statement += " WHERE (";
+      for (size_t i = 0; i < part.size(); ++i)
+        statement += (i ? ", " : "") + part[i];
+      statement += ")";
+    }
+    const auto cells = source_.OpenCellset(statement);
+    if (cells->AxisCount() < 2)
+      continue;
+    const auto positions = cells->AxisAt(1)->GetPositions();
+    for (int p = 0; p < positions->Count(); ++p) {
+      const auto members = positions->Item(p)->GetMembers();
+      std::vector<int> leaves;
+      for (int h = 0; h < members->Count(); ++h) {
+        const CopiedHierarchy& hierarchy = *hierarchy_order[static_cast<size_t>(h)];
+        const auto found = hierarchy.by_unique_name.find(members->Item(h)->UniqueName());
+        if (found == hierarchy.by_unique_name.end())
+          throw ProviderError("The server answered with " + members->Item(h)->UniqueName() +
+                              ", which is no member of " + hierarchy.source->UniqueName() + ".");
+        leaves.push_back(found->second);
+      }
+      std::vector<adomd::Variant> values;
+      for (size_t m = 0; m < measures_.size(); ++m)
+        values.push_back(cells->CellAt(static_cast<int64_t>(p) *
+                                           static_cast<int64_t>(measures_.size()) +
+                                       static_cast<int64_t>(m))
+                             .Value());
+      AddFact(leaves, values.cbegin());
+    }
+  }
 }
 
 CubeContent StatementCopy::Run() {
@@ -635,8 +711,12 @@ CubeContent StatementCopy::Run() {
   ChooseMeasures();
   ChooseDimensions();
   fact_keys_.resize(dimensions_.size());
-  for (const auto& part : FirstParts())
-    ReadRows(part, 0);
+  if (from_cells_) {
+    ReadCells();
+  } else {
+    for (const auto& part : FirstParts())
+      ReadRows(part, 0);
+  }
   CheckCancelled();
 
   CubeContent content;
@@ -648,13 +728,13 @@ CubeContent StatementCopy::Run() {
       note += (i ? "; " : "") + left_out_[i];
     content.description += (content.description.empty() ? "" : " ") + note + ".";
   }
-  content.last_data_update = Property(cube_->GetProperties(), "LAST_DATA_UPDATE");
+  content.last_data_update = SourceProperty(cube_->GetProperties(), "LAST_DATA_UPDATE");
   content.facts.row_count = rows_;
   for (size_t d = 0; d < dimensions_.size(); ++d) {
     CopiedDimension& dimension = dimensions_[d];
     DimensionContent& to = content.dimensions.emplace_back();
     to.name = dimension.source->Name();
-    const std::string type = Property(dimension.source->GetProperties(), "DIMENSION_TYPE");
+    const std::string type = SourceProperty(dimension.source->GetProperties(), "DIMENSION_TYPE");
     to.dimension_type = type == "1" ? kDimensionTime : kDimensionOther;
     to.default_hierarchy = dimension.default_hierarchy;
     to.key_count = static_cast<uint32_t>(dimension.keys.size());
@@ -695,18 +775,11 @@ void CopyCubeThroughStatements(adomd::Connection& source,
 std::vector<std::pair<std::string, std::string>> MeasuresLeftOutOfStatementCopy(
     adomd::Connection& source, const std::string& cube,
     const std::vector<std::string>& measure_unique_names) {
-  std::vector<std::pair<std::string, std::string>> left_out;
-  for (const std::string& measure : measure_unique_names) {
-    // A measure the detail rows carry is copied exactly; one they do not carry could only be
-    // copied as cells, which a distinct count or an average cannot be summed again from.
-    try {
-      source.Execute("DRILLTHROUGH MAXROWS 1 SELECT FROM " + Quote(cube) + " RETURN " + measure);
-    } catch (const ProviderError&) {
-      left_out.emplace_back(measure, "the server's detail rows do not carry its values, and "
-                                     "it cannot be summed again from cells");
-    }
-  }
-  return left_out;
+  const auto cubes = source.GetCubeDefs();
+  for (int i = 0; i < cubes->Count(); ++i)
+    if (cubes->Item(i)->Name() == cube)
+      return PlanMeasures(source, *cubes->Item(i), measure_unique_names).left_out;
+  throw ProviderError("The cube " + base::QuoteName(cube) + " was not found.");
 }
 
 }  // namespace engine

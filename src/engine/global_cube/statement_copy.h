@@ -2,7 +2,8 @@
 
 // CREATE GLOBAL CUBE for a source that only answers statements, such as a server reached
 // through XMLA: the copy is made on this machine, its members read from the source's schema
-// and its fact rows from DRILLTHROUGH, and written with the engine's own cube file writer.
+// and its fact rows from DRILLTHROUGH (or, where the source gives no detail rows, from its
+// non-empty cells at the copy's grain), and written with the engine's own cube file writer.
 // The source writes nothing.
 
 #include <functional>
@@ -18,8 +19,9 @@ namespace engine {
 
 // Writes the cube the statement describes from the source connection to the STORAGE file,
 // holding what the engine's own CREATE GLOBAL CUBE would hold. A measure whose values the
-// source's drill-through rows do not carry (a distinct count) cannot be summed again from
-// cells, so it is left out, and the copy's description says so. cancelled is asked between
+// source's detail rows do not carry (a distinct count), or, when read from cells, one that
+// cannot be summed again from them (an average, a distinct count), is left out, and the
+// copy's description says so. cancelled is asked between
 // statements; a reason stops the copy with it. A failure leaves no file and raises
 // ProviderError.
 void CopyCubeThroughStatements(adomd::Connection& source,

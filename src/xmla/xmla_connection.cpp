@@ -1,5 +1,6 @@
 #include "xmla/xmla_connection.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "adomd/provider_error.h"

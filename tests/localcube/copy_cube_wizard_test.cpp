@@ -18,6 +18,7 @@
 #include "cube_answers.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
+#include "engine/storage/cube_file.h"
 #include "support/modal_answer.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
@@ -275,6 +276,27 @@ TEST_F(CopyCubeWizardTest, LockedOrKeptFilesAndACancelledBuildLeaveTheFolderAsIt
     wizard.btnCancel->click();
   });
   EXPECT_EQ(FolderEntries(out), std::vector<std::string>{"Kept.cub"});
+}
+
+TEST_F(CopyCubeWizardTest, ACubeNameWithUnderscoresIsCopiedWithBlanks) {
+  auto content = engine::ReadCubeFile(SampleCube())->cubes.front()->Content();
+  content.name = "Team_Sales";
+  const std::string file = folder.File("Team.cub");
+  engine::WriteCubeFile(file, {std::make_shared<engine::CubeData>(std::move(content))});
+  auto source = std::make_shared<TCubeConnectionString>();
+  source->SetConnectionType(ctLocalCube);
+  source->SetLocalCubeFile(file);
+  TfrmCopyCubeWizard wizard;
+  ASSERT_TRUE(wizard.OpenSource(source));
+  wizard.SetCubeName("Team_Sales");
+  wizard.SetFilterEntries({});
+  EXPECT_EQ(wizard.Builder().CubeName, "Team Sales");
+  wizard.pageSaveTo->editFileName->setText(QString::fromStdString(out + "/Copy.cub"));
+  wizard.btnNext->click();
+  wizard.btnNext->click();
+  ASSERT_EQ(wizard.CurrentPage(), TfrmCopyCubeWizard::kFinished)
+      << ::testing::PrintToString(ui->Texts(Kind::Error));
+  EXPECT_EQ(engine::ReadCubeFile(out + "/Copy.cub")->cubes.front()->Name(), "Team Sales");
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ packages=(
   python3
   # readers of published reports in the tests: workbooks and RTF documents
   python3-openpyxl unrtf
+  # a second reader of the local cube zip files, to check their AES-256 encryption
+  p7zip-full
   # engine, providers, publishing, local cubes
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)

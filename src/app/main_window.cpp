@@ -26,9 +26,10 @@
 #include "display/grid_copy.h"
 #include "forms/about_form.h"
 #include "forms/help_viewer.h"
+#include "localcube/windows/copy_cube_wizard.h"
+#include "metadata/schema_queries.h"
 #include "publish/windows/export_form.h"
 #include "publish/windows/view_filename_for_sending_form.h"
-#include "metadata/schema_queries.h"
 
 namespace {
 
@@ -183,6 +184,8 @@ void TfrmMain::CreateCommands() {
       {&acFlipRowsColumns, "acFlipRowsColumns", "&Flip Row/Column ",
        "Flip the current rows for the current columns", &TfrmMain::acFlipRowsColumnsExecute},
       {&acSettings, "acSettings", "&Settings", "Settings", &TfrmMain::acSettingsExecute},
+      {&acCopyCube, "acCopyCube", "&Copy Cube", "Copy the Current Cube...",
+       &TfrmMain::acCopyCubeExecute},
       {&acHelp, "acHelp", "&Help", "Help", &TfrmMain::acHelpExecute},
       {&acShowTips, "acShowTips", "&Show Tips", "Show Tips", &TfrmMain::acShowTipsExecute},
       {&acAbout, "acAbout", "&About", "About", &TfrmMain::acAboutExecute},
@@ -227,6 +230,7 @@ void TfrmMain::CreateCommands() {
   acResetCube->setIcon(CommandIcon(TCommandIcon::ResetCube));
   acSuppressZeros->setIcon(CommandIcon(TCommandIcon::SuppressZeros));
   acSettings->setIcon(CommandIcon(TCommandIcon::Settings));
+  acCopyCube->setIcon(CommandIcon(TCommandIcon::CopyCube));
   acHelp->setIcon(CommandIcon(TCommandIcon::Help));
   acVisitOurWebsite->setIcon(CommandIcon(TCommandIcon::Website));
 }
@@ -270,6 +274,7 @@ void TfrmMain::CreateMenus() {
 
   mmiTools = mmMain->addMenu("&Tools");
   mmiTools->setObjectName("mmiTools");
+  mmiTools->addAction(acCopyCube);
   mmiTools->addAction(acSettings);
 
   mmiHelp = mmMain->addMenu("&Help");
@@ -304,6 +309,7 @@ void TfrmMain::CreateToolbar() {
   add(acSuppressZeros, "tbbSuppressZeros");
   add(acShowHideGraph, "tbbShowHideGraph");
   tbMainToolbar->addSeparator();
+  add(acCopyCube, "tbCopyCube");
   add(acSettings, "tbbSettings");
   tbMainToolbar->addSeparator();
   add(acHelp, "tbbHelp");
@@ -379,7 +385,7 @@ void TfrmMain::UpdateCommandStates() {
   const bool open = IsCubeOpen();
   for (QAction* action : {acCloseCube, acResetCube, acSuppressZeros, acSaveView, acOpenView,
                           acSendView, acExportCube, acFlipRowsColumns, acEmptyCube, acCopy,
-                          acRefresh, acSettings, acShowHideGraph})
+                          acRefresh, acSettings, acShowHideGraph, acCopyCube})
     action->setEnabled(open);
   mmiChart->setEnabled(open);
   acShowHideGraph->setChecked(open && ChartShown());
@@ -679,6 +685,19 @@ void TfrmMain::acSettingsExecute() {
   if (gConfig->IgnoreAdditionalHierarchies != ignored_hierarchies && menu_container_)
     menu_container_->SetIgnoreAdditionalHierarchies(gConfig->IgnoreAdditionalHierarchies);
   UpdateCommandStates();
+}
+
+void TfrmMain::acCopyCubeExecute() {
+  if (!IsCubeOpen() || !gDisplayManager->CheckLocalCubeFilters())
+    return;
+  TfrmCopyCubeWizard wizard(this);
+  wizard.setObjectName("frmCopyCubeWizard");
+  if (!wizard.OpenSource(gDisplayManager->Connection()->GetConnectionString()->Clone()))
+    return;
+  wizard.ApplyTheme(&theme_);
+  wizard.SetCubeName(gDisplayManager->CurrentCubeDef()->Name());
+  wizard.SetFilterEntries(gDisplayManager->FilterEntries());
+  wizard.exec();
 }
 
 // ---------------------------------------------------------------------------------------------

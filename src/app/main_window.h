@@ -71,6 +71,7 @@ class TfrmMain : public QMainWindow {
   QAction* acEmptyCube;
   QAction* acFlipRowsColumns;
   QAction* acSettings;
+  QAction* acCopyCube;
   QAction* acHelp;
   QAction* acShowTips;
   QAction* acAbout;
@@ -128,6 +129,8 @@ class TfrmMain : public QMainWindow {
   void acEmptyCubeExecute();
   void acFlipRowsColumnsExecute();
   void acSettingsExecute();
+  // Copies the open cube into a local cube file through the copy-cube wizard.
+  void acCopyCubeExecute();
   void acHelpExecute();
   // Shows the tutorial at its first step beside the window's top-left corner.
   void acShowTipsExecute();

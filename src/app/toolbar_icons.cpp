@@ -52,11 +52,17 @@ const TIconSource& SourceOf(TCommandIcon command) {
   static const TIconSource kPublish{
       "document-export",
       HEXVANE_SVG("<path d='M13 3H5v18h14v-8'/><path d='M12 12l9-9M15 3h6v6' stroke='#E0A020'/>")};
+  // A cube going down into a file of its own.
+  static const TIconSource kCopyCube{
+      nullptr, HEXVANE_SVG("<path d='M4 7l6-3 6 3v7l-6 3-6-3z'/><path d='M4 7l6 3 6-3M10 10v7'/>"
+                           "<path d='M19 13v7M16 17l3 3 3-3' stroke='#E0A020'/>")};
   switch (command) {
     case TCommandIcon::Chart:
       return kChart;
     case TCommandIcon::PublishReport:
       return kPublish;
+    case TCommandIcon::CopyCube:
+      return kCopyCube;
     case TCommandIcon::OpenCube:
       return kOpen;
     case TCommandIcon::Undo:

@@ -1,9 +1,14 @@
 #include "xmla/xmla_connection.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "adomd/provider_error.h"
 #include "adomd/provider_registry.h"
+#include "base/text.h"
+#include "engine/global_cube/create_global_cube.h"
+#include "engine/global_cube/statement_copy.h"
+#include "engine/mdx/parser.h"
 #include "xmla/xmla_cellset_data.h"
 #include "xmla/xmla_endpoint.h"
 #include "xmla/xmla_metadata.h"
@@ -69,10 +74,32 @@ std::shared_ptr<adomd::CubeDefs> XmlaConnection::GetCubeDefs() {
   return cube_defs_;
 }
 
+namespace {
+
+bool IsCreateStatement(const std::string& statement) {
+  const std::string_view text = base::TrimView(statement);
+  return text.size() > 6 && base::SameTextIgnoringCase(text.substr(0, 6), "CREATE") &&
+         !std::isalnum(static_cast<unsigned char>(text[6]));
+}
+
+}  // namespace
+
 // The server applies its own limits to what its clients send; a cancelled statement is
-// abandoned, and the server, seeing its client gone, cancels it there too.
+// abandoned, and the server, seeing its client gone, cancels it there too. CREATE GLOBAL CUBE
+// is carried out here, on the client: the server reads for it and writes nothing.
 std::shared_ptr<adomd::CellsetData> XmlaConnection::OpenCellset(
     const std::string& statement, const adomd::StatementLimits& limits) {
+  if (IsCreateStatement(statement)) {
+    const auto parsed = engine::mdx::ParseStatement(statement);
+    if (const auto* create = std::get_if<engine::mdx::CreateGlobalCubeStatement>(&parsed)) {
+      if (limits.read_only)
+        throw adomd::ProviderError(
+            "Only SELECT and DRILLTHROUGH statements run here: CREATE GLOBAL CUBE would write a "
+            "file.");
+      engine::CopyCubeThroughStatements(*this, *create, limits.cancelled);
+      return engine::GlobalCubeAnswer();
+    }
+  }
   return std::make_shared<XmlaCellsetData>(XmlaCubeContext{client_, catalog_, {}},
                                            client_->ExecuteMultidimensional(statement, catalog_,
                                                                             limits.cancelled));

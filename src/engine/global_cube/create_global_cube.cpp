@@ -11,7 +11,6 @@ namespace engine {
 
 namespace {
 
-// What CREATE GLOBAL CUBE answers: no axes and one empty cell.
 class EmptyCellsetData final : public adomd::CellsetData {
  public:
   int AxisCount() const override { return 0; }
@@ -32,6 +31,10 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::shared_ptr<adomd::CellsetData> GlobalCubeAnswer() {
+  return std::make_shared<EmptyCellsetData>();
+}
+
 std::shared_ptr<adomd::CellsetData> CreateGlobalCube(
     const CubeFile& file, const mdx::CreateGlobalCubeStatement& statement) {
   if (statement.storage.empty())
@@ -47,7 +50,7 @@ std::shared_ptr<adomd::CellsetData> CreateGlobalCube(
     throw adomd::ProviderError(std::string("The global cube cannot be made: ") + error.what());
   }
   WriteCubeFile(statement.storage, {cube});
-  return std::make_shared<EmptyCellsetData>();
+  return GlobalCubeAnswer();
 }
 
 }  // namespace engine

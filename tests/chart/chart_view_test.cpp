@@ -150,9 +150,9 @@ class ChartViewTest : public ::testing::Test {
     grid_form->pmGrid->close();
   }
   void Show(const std::vector<std::string>& rows, const std::vector<std::string>& columns = {}) {
-    Display().RemoveFromAxes("[Time]", false, false);
-    Display().SetAxisMembers(rows, 1);
-    if (!columns.empty()) Display().SetAxisMembers(columns, 2);
+    Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+    Display().SetAxisMembers(rows, acRows);
+    if (!columns.empty()) Display().SetAxisMembers(columns, acColumns);
     Display().RefreshDisplay();
   }
 
@@ -251,7 +251,7 @@ TEST_F(ChartViewTest, TheSelectedRowAndColumnComeFromARightClickOnTheGrid) {
 
 TEST_F(ChartViewTest, GroupingByARowDimensionMakesOneSeriesPerMember) {
   Show({"[Store].[Canada]", "[Store].[Mexico]", "[Store].[USA]"});
-  Display().SetAxisMembers({"[Gender].[Female]", "[Gender].[Male]"}, 1);
+  Display().SetAxisMembers({"[Gender].[Female]", "[Gender].[Male]"}, acRows);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 6);
   // Both row dimensions are offered; grouping by Gender splits the chart in F and M.
@@ -312,8 +312,8 @@ TEST_F(ChartViewTest, TheAllMembersAreChartedOnlyWithShowAllLevel) {
 
 TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {
   // 212 weeks: the question first, as the (All) level is shown; Yes keeps the chart without it.
-  Display().RemoveFromAxes("[Time]", false, false);
-  Display().AddSetToAxis("[Time].[Weekly].[Week].members", 1, false);
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Time].[Weekly].[Week].members", acRows, cmStep);
   ui->Answer(TDialogResult::Yes);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 212);
@@ -338,8 +338,8 @@ TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {
   EXPECT_EQ(chart_disabled, 2);
 
   // 200 points stay.
-  Display().RemoveFromAxes("[Time]", false, false);
-  Display().AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", 1, false);
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", acRows, cmStep);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 200);
   EXPECT_EQ(chart_disabled, 2);

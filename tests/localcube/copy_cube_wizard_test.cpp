@@ -154,7 +154,7 @@ TEST_F(CopyCubeWizardTest, WithoutFiltersTheWholeCubeIsCopiedFromTheStoragePageO
 }
 
 TEST_F(CopyCubeWizardTest, TheCurrentFiltersGoIntoAZipFileWithAPassword) {
-  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[CA]", ckUserAction));
+  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[CA]", cmUserAction));
   CopyCube([&](TfrmCopyCubeWizard& wizard) {
     ASSERT_EQ(wizard.CurrentPage(), TfrmCopyCubeWizard::kFilter);
     EXPECT_EQ(Header(wizard), "Filters");
@@ -209,16 +209,16 @@ TEST_F(CopyCubeWizardTest, TheCurrentFiltersGoIntoAZipFileWithAPassword) {
 
 TEST_F(CopyCubeWizardTest, LockedOrKeptFilesAndACancelledBuildLeaveTheFolderAsItWas) {
   // Two members of one dimension in the slicer of a cube file: refused before the wizard.
-  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[CA]", ckUserAction));
-  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[OR]", ckUserAction));
+  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[CA]", cmUserAction));
+  ASSERT_TRUE(gDisplayManager->AddFilterMember("[Store].[USA].[OR]", cmUserAction));
   window->acCopyCube->trigger();
   ASSERT_EQ(ui->Texts(Kind::Error).size(), 1u);
   EXPECT_EQ(ui->Texts(Kind::Error)[0],
             "Due to limitations with the cube copy functionality while using local cubes. When "
             "using filters you can only have one member selected for each dimension. \rPlease "
             "modifiy your current filter before slicing your cube.");
-  gDisplayManager->RemoveFilter("[Store].[USA].[OR]", ckUserAction);
-  gDisplayManager->RemoveFilter("[Store].[USA].[CA]", ckUserAction);
+  gDisplayManager->RemoveFilter("[Store].[USA].[OR]", cmUserAction);
+  gDisplayManager->RemoveFilter("[Store].[USA].[CA]", cmUserAction);
 
   const std::string kept = out + "/Kept.cub";
   std::ofstream(kept) << "the user's own file";

@@ -1,9 +1,55 @@
 #include "drillthrough/drill_thru_rows.h"
 
+#include <QDate>
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+// The day a text names, as a number that sorts in calendar order; nothing when the text is
+// not a date. The forms are those of the cubes' day members ("Thu 23 Jan 2025") and of
+// servers' date columns (ISO dates, with or without a time, and US dates).
+std::optional<double> DayOf(const QString& text) {
+  if (text.size() < 8 || text.size() > 40 || !text.back().isDigit())
+    return std::nullopt;
+  static const std::array<QString, 4> kForms = {"ddd d MMM yyyy", "d MMM yyyy", "yyyy-MM-dd",
+                                                "M/d/yyyy"};
+  for (const QString& form : kForms)
+    if (const QDate date = QDate::fromString(text, form); date.isValid())
+      return static_cast<double>(date.toJulianDay());
+  for (const Qt::DateFormat form : {Qt::ISODateWithMs, Qt::ISODate})
+    if (const QDateTime time = QDateTime::fromString(text, form); time.isValid())
+      return time.date().toJulianDay() + time.time().msecsSinceStartOfDay() / 86400000.0;
+  // "2024-03-05 10:30:00", as SQL writes a timestamp.
+  if (text.size() > 10 && text[10] == ' ') {
+    QString iso = text;
+    iso[10] = 'T';
+    if (const QDateTime time = QDateTime::fromString(iso, Qt::ISODateWithMs); time.isValid())
+      return time.date().toJulianDay() + time.time().msecsSinceStartOfDay() / 86400000.0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void TDrillThruRows::Clear() {
   beginResetModel();
   field_names_.clear();
+  columns_.clear();
   rows_.clear();
+  endResetModel();
+}
+
+void TDrillThruRows::SetFormats(const std::map<std::string, std::string>& format_by_field) {
+  beginResetModel();
+  format_by_field_ = format_by_field;
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    const auto format = format_by_field_.find(field_names_[c]);
+    columns_[c].format.reset();
+    if (format != format_by_field_.end())
+      columns_[c].format.emplace(format->second);
+  }
   endResetModel();
 }
 
@@ -12,7 +58,14 @@ void TDrillThruRows::Append(const adomd::Recordset& recordset) {
   if (recordset.ColumnNames() != field_names_) {
     beginResetModel();
     field_names_ = recordset.ColumnNames();
+    columns_.assign(field_names_.size(), Column());
+    for (size_t c = 0; c < columns_.size(); ++c)
+      if (const auto format = format_by_field_.find(field_names_[c]);
+          format != format_by_field_.end())
+        columns_[c].format.emplace(format->second);
+    const size_t first = rows_.size();
     rows_.insert(rows_.end(), rows.begin(), rows.end());
+    ReadColumns(first);
     endResetModel();
     return;
   }
@@ -21,7 +74,42 @@ void TDrillThruRows::Append(const adomd::Recordset& recordset) {
   const int first = rowCount();
   beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
   rows_.insert(rows_.end(), rows.begin(), rows.end());
+  ReadColumns(static_cast<size_t>(first));
   endInsertRows();
+}
+
+void TDrillThruRows::ReadColumns(size_t first_row) {
+  for (size_t c = 0; c < columns_.size(); ++c) {
+    Column& column = columns_[c];
+    if (!column.dates)
+      continue;
+    column.days.resize(rows_.size());
+    // A column of days repeats the same few texts many times over.
+    std::unordered_map<std::string, std::optional<double>> read;
+    bool any = first_row > 0;
+    for (size_t r = first_row; r < rows_.size() && column.dates; ++r) {
+      const adomd::Variant* value = c < rows_[r].size() ? &rows_[r][c] : nullptr;
+      if (!value || value->IsBlank()) {
+        column.days[r] = 0;
+        continue;
+      }
+      std::optional<double> day;
+      if (!value->IsNumber()) {
+        const std::string text = value->ToText();
+        const auto known = read.find(text);
+        day = known != read.end() ? known->second
+                                  : read.emplace(text, DayOf(QString::fromStdString(text)))
+                                        .first->second;
+      }
+      column.dates = day.has_value();
+      column.days[r] = day.value_or(0);
+      any = true;
+    }
+    // A column of blanks alone holds no dates.
+    column.dates = column.dates && any;
+    if (!column.dates)
+      column.days = {};
+  }
 }
 
 QString TDrillThruRows::ColumnCaption(const std::string& field_name) {
@@ -49,15 +137,22 @@ QVariant TDrillThruRows::data(const QModelIndex& index, int role) const {
   if (static_cast<size_t>(index.column()) >= row.size())
     return {};
   const adomd::Variant& value = row[static_cast<size_t>(index.column())];
+  const Column& column = columns_[static_cast<size_t>(index.column())];
   if (role == Qt::DisplayRole) {
     if (value.IsBlank())
       return {};
+    if (column.format && value.IsNumber())
+      return QString::fromStdString(column.format->Format(value.ToDouble()));
     return QString::fromStdString(value.ToText());
   }
   if (role == kSortRole) {
+    if (value.IsBlank())
+      return {};
     if (value.IsNumber())
       return value.ToDouble();
-    return value.IsBlank() ? QVariant() : QVariant(QString::fromStdString(value.ToText()));
+    if (column.dates)
+      return column.days[static_cast<size_t>(index.row())];
+    return QString::fromStdString(value.ToText());
   }
   if (role == Qt::TextAlignmentRole && value.IsNumber())
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,24 +3,32 @@
 #include <QAbstractTableModel>
 #include <QSortFilterProxyModel>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "adomd/recordset.h"
 #include "adomd/variant.h"
+#include "engine/mdx/format_string.h"
 
 // The detail rows of a drill-through, as one table: every recordset appended adds its rows
 // under one header. A model, so that a view shows a hundred thousand rows without a widget
-// per cell.
+// per cell. A measure's values are shown in the measure's format; a column whose every
+// value reads as a date sorts by the date.
 class TDrillThruRows : public QAbstractTableModel {
   Q_OBJECT
  public:
-  // The role under which a cell gives the value its column sorts by: numbers as numbers.
+  // The role under which a cell gives the value its column sorts by: numbers as numbers,
+  // dates as their day (a number), other texts as texts.
   static constexpr int kSortRole = Qt::UserRole;
 
   using QAbstractTableModel::QAbstractTableModel;
 
   void Clear();
+  // The FORMAT_STRING of each field that has one, by field name (see MeasureFormats); kept
+  // by Clear.
+  void SetFormats(const std::map<std::string, std::string>& format_by_field);
   // Appends the records of a recordset; its field names become the header.
   void Append(const adomd::Recordset& recordset);
 
@@ -36,7 +44,18 @@ class TDrillThruRows : public QAbstractTableModel {
   const std::vector<std::string>& FieldNames() const { return field_names_; }
 
  private:
+  // What a column knows beyond its values: its format, and for a column of dates the day of
+  // each row, so that sorting does not read the texts again.
+  struct Column {
+    std::optional<engine::mdx::FormatString> format;
+    bool dates = true;
+    std::vector<double> days;
+  };
+  void ReadColumns(size_t first_row);
+
+  std::map<std::string, std::string> format_by_field_;
   std::vector<std::string> field_names_;
+  std::vector<Column> columns_;
   std::vector<std::vector<adomd::Variant>> rows_;
 };
 

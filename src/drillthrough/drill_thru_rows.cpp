@@ -2,6 +2,9 @@
 
 #include <QDate>
 
+#include "base/text.h"
+
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -35,6 +38,7 @@ std::optional<double> DayOf(const QString& text) {
 
 void TDrillThruRows::Clear() {
   beginResetModel();
+  ForgetKeys();
   field_names_.clear();
   columns_.clear();
   rows_.clear();
@@ -43,6 +47,7 @@ void TDrillThruRows::Clear() {
 
 void TDrillThruRows::SetFormats(const std::map<std::string, std::string>& format_by_field) {
   beginResetModel();
+  ForgetKeys();
   format_by_field_ = format_by_field;
   for (size_t c = 0; c < columns_.size(); ++c) {
     const auto format = format_by_field_.find(field_names_[c]);
@@ -55,6 +60,7 @@ void TDrillThruRows::SetFormats(const std::map<std::string, std::string>& format
 
 void TDrillThruRows::Append(const adomd::Recordset& recordset) {
   const auto& rows = recordset.Rows();
+  ForgetKeys();
   if (recordset.ColumnNames() != field_names_) {
     beginResetModel();
     field_names_ = recordset.ColumnNames();
@@ -112,6 +118,65 @@ void TDrillThruRows::ReadColumns(size_t first_row) {
   }
 }
 
+void TDrillThruRows::ForgetKeys() {
+  row_texts_.clear();
+  for (Column& column : columns_)
+    column.sort_texts.clear();
+}
+
+std::string TDrillThruRows::ShownText(size_t row, size_t column) const {
+  if (column >= rows_[row].size())
+    return {};
+  const adomd::Variant& value = rows_[row][column];
+  if (value.IsBlank())
+    return {};
+  if (columns_[column].format && value.IsNumber())
+    return columns_[column].format->Format(value.ToDouble());
+  return value.ToText();
+}
+
+bool TDrillThruRows::Less(int column_index, int left_row, int right_row) const {
+  const auto c = static_cast<size_t>(column_index);
+  const auto l = static_cast<size_t>(left_row);
+  const auto r = static_cast<size_t>(right_row);
+  static const adomd::Variant kBlank;
+  const adomd::Variant& left = c < rows_[l].size() ? rows_[l][c] : kBlank;
+  const adomd::Variant& right = c < rows_[r].size() ? rows_[r][c] : kBlank;
+  if (left.IsBlank() || right.IsBlank())
+    return !left.IsBlank();
+  const Column& column = columns_[c];
+  if (left.IsNumber() && right.IsNumber())
+    return left.ToDouble() < right.ToDouble();
+  if (column.dates)
+    return column.days[l] < column.days[r];
+  // Numbers before texts in a column that holds both.
+  if (left.IsNumber() != right.IsNumber())
+    return left.IsNumber();
+  if (column.sort_texts.size() != rows_.size()) {
+    column.sort_texts.resize(rows_.size());
+    for (size_t row = 0; row < rows_.size(); ++row)
+      column.sort_texts[row] = QString::fromStdString(ShownText(row, c)).toLower().toStdString();
+  }
+  return column.sort_texts[l] < column.sort_texts[r];
+}
+
+bool TDrillThruRows::RowContains(int row, const std::string& lowered) const {
+  if (row_texts_.size() != rows_.size()) {
+    // The cells joined by a character no typed text holds, so that no match spans two.
+    row_texts_.resize(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r) {
+      std::string text;
+      for (size_t c = 0; c < columns_.size(); ++c)
+        text += ShownText(r, c) + '\0';
+      const bool ascii = std::all_of(text.begin(), text.end(),
+                                     [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+      row_texts_[r] = ascii ? base::LowerCase(text)
+                            : QString::fromStdString(text).toLower().toStdString();
+    }
+  }
+  return row_texts_[static_cast<size_t>(row)].find(lowered) != std::string::npos;
+}
+
 QString TDrillThruRows::ColumnCaption(const std::string& field_name) {
   QString name = QString::fromStdString(field_name);
   if (!name.startsWith('[') || !name.endsWith(']'))
@@ -138,13 +203,10 @@ QVariant TDrillThruRows::data(const QModelIndex& index, int role) const {
     return {};
   const adomd::Variant& value = row[static_cast<size_t>(index.column())];
   const Column& column = columns_[static_cast<size_t>(index.column())];
-  if (role == Qt::DisplayRole) {
-    if (value.IsBlank())
-      return {};
-    if (column.format && value.IsNumber())
-      return QString::fromStdString(column.format->Format(value.ToDouble()));
-    return QString::fromStdString(value.ToText());
-  }
+  if (role == Qt::DisplayRole)
+    return value.IsBlank() ? QVariant()
+                           : QString::fromStdString(ShownText(static_cast<size_t>(index.row()),
+                                                              static_cast<size_t>(index.column())));
   if (role == kSortRole) {
     if (value.IsBlank())
       return {};
@@ -169,9 +231,21 @@ QVariant TDrillThruRows::headerData(int section, Qt::Orientation orientation, in
   return ColumnCaption(field_names_[static_cast<size_t>(section)]);
 }
 
-TDrillThruView::TDrillThruView(QObject* parent) : QSortFilterProxyModel(parent) {
-  setSortRole(TDrillThruRows::kSortRole);
-  setFilterKeyColumn(-1);
-  setFilterCaseSensitivity(Qt::CaseInsensitive);
-  setSortCaseSensitivity(Qt::CaseInsensitive);
+TDrillThruView::TDrillThruView(QObject* parent) : QSortFilterProxyModel(parent) {}
+
+void TDrillThruView::SetFilterText(const QString& text) {
+  lowered_ = text.toLower().toStdString();
+  invalidateFilter();
+}
+
+const TDrillThruRows& TDrillThruView::Rows() const {
+  return static_cast<const TDrillThruRows&>(*sourceModel());
+}
+
+bool TDrillThruView::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  return Rows().Less(left.column(), left.row(), right.row());
+}
+
+bool TDrillThruView::filterAcceptsRow(int source_row, const QModelIndex& /*source_parent*/) const {
+  return lowered_.empty() || Rows().RowContains(source_row, lowered_);
 }

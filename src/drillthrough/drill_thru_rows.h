@@ -43,6 +43,13 @@ class TDrillThruRows : public QAbstractTableModel {
 
   const std::vector<std::string>& FieldNames() const { return field_names_; }
 
+  // Whether the column's value in one row sorts before its value in another, as kSortRole
+  // orders them (texts without regard to case), with blanks after every value. Reads the
+  // values themselves, so that sorting a hundred thousand rows makes no QVariant.
+  bool Less(int column, int left_row, int right_row) const;
+  // Whether some cell of the row, as shown, contains the text, which is lower case.
+  bool RowContains(int row, const std::string& lowered) const;
+
  private:
   // What a column knows beyond its values: its format, and for a column of dates the day of
   // each row, so that sorting does not read the texts again.
@@ -50,9 +57,16 @@ class TDrillThruRows : public QAbstractTableModel {
     std::optional<engine::mdx::FormatString> format;
     bool dates = true;
     std::vector<double> days;
+    // The texts of the rows in lower case, made by the first sort on a text column.
+    mutable std::vector<std::string> sort_texts;
   };
   void ReadColumns(size_t first_row);
+  // Forgets what sorting and filtering kept of the rows, after they changed.
+  void ForgetKeys();
+  std::string ShownText(size_t row, size_t column) const;
 
+  // Each row's shown texts, lower case, made by the first filtering.
+  mutable std::vector<std::string> row_texts_;
   std::map<std::string, std::string> format_by_field_;
   std::vector<std::string> field_names_;
   std::vector<Column> columns_;
@@ -60,9 +74,21 @@ class TDrillThruRows : public QAbstractTableModel {
 };
 
 // The rows as the window shows them: sorted by a column and narrowed by a text that some
-// cell of the row contains, without regard to case.
+// cell of the row contains, without regard to case. Its source is a TDrillThruRows.
 class TDrillThruView : public QSortFilterProxyModel {
   Q_OBJECT
  public:
   explicit TDrillThruView(QObject* parent = nullptr);
+
+  // Shows only the rows with a cell that contains the text; an empty text shows every row.
+  void SetFilterText(const QString& text);
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int source_row, const QModelIndex& source_parent) const override;
+
+ private:
+  const TDrillThruRows& Rows() const;
+
+  std::string lowered_;
 };

@@ -89,8 +89,21 @@ TEST_F(DrillThruFormTest, NumbersSortAsNumbersAndTheFilterNarrowsTheRows) {
   ASSERT_EQ(window.ShownRows().rowCount(), 1);
   EXPECT_EQ(window.ShownRows().index(0, 0).data().toString(), "Smith, Jo");
   EXPECT_EQ(window.lblRowCount->text(), "1 of 4 Records");
+  window.edFilter->setText("ZOË");
+  ASSERT_EQ(window.ShownRows().rowCount(), 1) << "letters beyond ASCII are matched in any case";
+  EXPECT_EQ(window.ShownRows().index(0, 0).data().toString(), "Zoë");
+  window.edFilter->setText("jo10");
+  EXPECT_EQ(window.ShownRows().rowCount(), 0) << "no match spans two cells";
   window.edFilter->clear();
   EXPECT_EQ(window.ShownRows().rowCount(), 4);
+
+  // Texts sort without regard to case.
+  window.gridDisplay->sortByColumn(0, Qt::AscendingOrder);
+  std::vector<std::string> names;
+  for (int r = 0; r < window.ShownRows().rowCount(); ++r)
+    names.push_back(window.ShownRows().index(r, 0).data().toString().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"say \"hi\" <b>", "Smith, Jo",
+                                             "two\r\nlines\tand tab", "Zoë"}));
 }
 
 // A column sorts by date when every value in it reads as a date, in the forms the cubes'

@@ -33,7 +33,7 @@ TfrmDrillThru::TfrmDrillThru(QWidget* parent) : TContentForm(parent) {
   edFilter->setPlaceholderText("Filter rows");
   edFilter->setClearButtonEnabled(true);
   connect(edFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
-    view_->setFilterFixedString(text);
+    view_->SetFilterText(text);
     ShowRowCount();
   });
 

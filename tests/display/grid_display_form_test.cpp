@@ -336,7 +336,7 @@ TEST_F(GridDisplayTest, ADataCellDrillsThroughToItsDetailRows) {
     TearDown();
     SetUp();
     for (const std::string& member : c.slicer)
-      ASSERT_TRUE(gDisplayManager->AddFilterMember(member, ckUserAction)) << member;
+      ASSERT_TRUE(gDisplayManager->AddFilterMember(member, cmUserAction)) << member;
     int row = Find("2024").y();
     if (c.drill_down_first) {
       DoubleClick("2024");

@@ -299,7 +299,7 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   // The same cell in the drill-through window, under a slicer of two members in each of two
   // dimensions: all its rows, sorted by day, values in the measures' formats; the rows are
   // as many as the cell's Sales Count and their Unit Sales add up to the cell's.
-  display.AddFilterMember("[Gender].[Male]", ckUserAction);
+  display.AddFilterMember("[Gender].[Male]", cmUserAction);
   TfrmDrillThru window;
   window.Query.CubeName = display.CubeCaption();
   window.Query.Filters.LoadFilters(display.FilterEntries());

@@ -25,6 +25,10 @@ struct StatementLimits {
   // The most rows a DRILLTHROUGH returns, whatever its MAXROWS; one that would return more
   // is refused.
   uint64_t max_drillthrough_rows = 1'000'000;
+  // The most rows one Discover of a cube's schema (members, levels...) returns; one that
+  // would return more is refused. Zero for no limit. Discovers also keep to the timeout and
+  // stop when cancelled.
+  uint64_t max_schema_rows = 0;
   // Asked now and then while the statement runs: a reason stops it with that reason as its
   // error; nothing lets it go on. Called on the statement's own thread.
   std::function<std::optional<std::string>()> cancelled;
@@ -37,6 +41,7 @@ inline StatementLimits ToolStatementLimits() {
   limits.max_tuples = 5'000'000;
   limits.max_cells = 1'000'000;
   limits.max_drillthrough_rows = 100'000;
+  limits.max_schema_rows = 100'000;
   return limits;
 }
 

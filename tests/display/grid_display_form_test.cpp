@@ -297,12 +297,18 @@ DrillThroughSeen SeeDrillThrough(const std::function<void()>& open) {
   return seen;
 }
 
-// The engine's Sales Count and Unit Sales of the cell the members fix.
-std::pair<double, double> CellFromEngine(const std::vector<std::string>& members) {
+// The engine's Sales Count and Unit Sales of the cell the members fix, under a slicer of
+// sets of members (one set per dimension).
+std::pair<double, double> CellFromEngine(const std::vector<std::string>& members,
+                                         const std::vector<std::string>& slicer_sets = {}) {
   std::string where;
   for (const std::string& member : members)
     if (member.rfind("[Measures]", 0) != 0)
       where += (where.empty() ? "" : ",") + member;
+  if (!where.empty())
+    where = "{(" + where + ")}";
+  for (const std::string& set : slicer_sets)
+    where += (where.empty() ? "" : " * ") + set;
   const auto data = gDisplayManager->ActiveConnection()->OpenCellset(
       "SELECT {[Measures].[Sales Count],[Measures].[Unit Sales]} ON 0 FROM [Sales]" +
       (where.empty() ? std::string() : " WHERE (" + where + ")"));
@@ -318,12 +324,19 @@ TEST_F(GridDisplayTest, ADataCellDrillsThroughToItsDetailRows) {
     const char* what;
     bool from_menu;
     bool drill_down_first;
+    // Members of the slicer, of two dimensions: every combination is one statement.
+    std::vector<std::string> slicer;
   };
-  for (const Case c : {Case{"a double-click on a plain cell", false, false},
-                       Case{"Drill Through in the context menu", true, false},
-                       Case{"a cell of a drilled-down member", false, true}}) {
+  const std::vector<std::string> slicer = {"[Store].[Canada]", "[Store].[Mexico]",
+                                           "[Promotion Media].[Radio]", "[Promotion Media].[TV]"};
+  for (const Case& c : {Case{"a double-click on a plain cell", false, false, {}},
+                        Case{"Drill Through in the context menu", true, false, {}},
+                        Case{"a cell of a drilled-down member", false, true, {}},
+                        Case{"a cell under a slicer of two dimensions", false, false, slicer}}) {
     TearDown();
     SetUp();
+    for (const std::string& member : c.slicer)
+      ASSERT_TRUE(gDisplayManager->AddFilterMember(member, cmUserAction)) << member;
     int row = Find("2024").y();
     if (c.drill_down_first) {
       DoubleClick("2024");
@@ -347,7 +360,11 @@ TEST_F(GridDisplayTest, ADataCellDrillsThroughToItsDetailRows) {
     });
     ASSERT_TRUE(seen.opened) << c.what;
     EXPECT_EQ(seen.caption, "Drill Thru");
-    const auto [sales_count, unit_sales] = CellFromEngine(seen.axis_members);
+    const auto [sales_count, unit_sales] = CellFromEngine(
+        seen.axis_members,
+        c.slicer.empty() ? std::vector<std::string>{}
+                         : std::vector<std::string>{"{" + slicer[0] + "," + slicer[1] + "}",
+                                                    "{" + slicer[2] + "," + slicer[3] + "}"});
     EXPECT_GT(seen.rows, 0) << c.what;
     EXPECT_EQ(seen.rows, sales_count) << c.what;
     EXPECT_EQ(seen.count_label, QString::number(seen.rows) + " Records") << c.what;

@@ -89,8 +89,80 @@ TEST_F(DrillThruFormTest, NumbersSortAsNumbersAndTheFilterNarrowsTheRows) {
   ASSERT_EQ(window.ShownRows().rowCount(), 1);
   EXPECT_EQ(window.ShownRows().index(0, 0).data().toString(), "Smith, Jo");
   EXPECT_EQ(window.lblRowCount->text(), "1 of 4 Records");
+  window.edFilter->setText("ZOË");
+  ASSERT_EQ(window.ShownRows().rowCount(), 1) << "letters beyond ASCII are matched in any case";
+  EXPECT_EQ(window.ShownRows().index(0, 0).data().toString(), "Zoë");
+  window.edFilter->setText("jo10");
+  EXPECT_EQ(window.ShownRows().rowCount(), 0) << "no match spans two cells";
   window.edFilter->clear();
   EXPECT_EQ(window.ShownRows().rowCount(), 4);
+
+  // Texts sort without regard to case.
+  window.gridDisplay->sortByColumn(0, Qt::AscendingOrder);
+  std::vector<std::string> names;
+  for (int r = 0; r < window.ShownRows().rowCount(); ++r)
+    names.push_back(window.ShownRows().index(r, 0).data().toString().toStdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"say \"hi\" <b>", "Smith, Jo",
+                                             "two\r\nlines\tand tab", "Zoë"}));
+}
+
+// A column sorts by date when every value in it reads as a date, in the forms the cubes'
+// day members and servers' date columns take; one text that is not a date sorts the column
+// as text.
+TEST_F(DrillThruFormTest, DatesSortAsDates) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> values;
+    std::vector<std::string> ascending;
+  };
+  const Case cases[] = {
+      {"day members",
+       {"Thu 23 Jan 2025", "Fri 6 Dec 2024", "", "Mon 1 Jan 2024"},
+       {"Mon 1 Jan 2024", "Fri 6 Dec 2024", "Thu 23 Jan 2025", ""}},
+      {"ISO dates and times",
+       {"2024-12-06 10:00:00", "2024-12-06T09:30:00", "2023-01-15", "2024-02-01"},
+       {"2023-01-15", "2024-02-01", "2024-12-06T09:30:00", "2024-12-06 10:00:00"}},
+      {"US dates", {"12/6/2024", "1/15/2025", "2/1/2024"}, {"2/1/2024", "12/6/2024", "1/15/2025"}},
+      {"a text among the dates",
+       {"Fri 6 Dec 2024", "Mon 1 Jan 2024", "unknown"},
+       {"Fri 6 Dec 2024", "Mon 1 Jan 2024", "unknown"}},
+  };
+  for (const Case& c : cases) {
+    TfrmDrillThru form;
+    std::vector<std::vector<adomd::Variant>> rows;
+    for (const std::string& value : c.values)
+      rows.push_back({value.empty() ? adomd::Variant() : adomd::Variant(value)});
+    form.AppendRecordset(adomd::Recordset({"[Time].[Calendar].[Day]"}, rows));
+    form.gridDisplay->sortByColumn(0, Qt::AscendingOrder);
+    std::vector<std::string> sorted;
+    for (int r = 0; r < form.ShownRows().rowCount(); ++r)
+      sorted.push_back(form.ShownRows().index(r, 0).data().toString().toStdString());
+    EXPECT_EQ(sorted, c.ascending) << c.what;
+  }
+}
+
+// A measure's values are shown, copied and exported in its format; they still sort as the
+// numbers they are.
+TEST_F(DrillThruFormTest, MeasuresShowInTheirFormat) {
+  const auto connection = OpenSampleCube();
+  window.SetConnection(connection->GetActiveConnection());
+  window.UseFormatsOf(*connection->GetCubeDef());
+  window.AppendRecordset(
+      adomd::Recordset({"[Store].[Store City]", "[Measures].[Store Sales]", "[Measures].[Unit Sales]"},
+                       {{adomd::Variant("Denver"), adomd::Variant(1071.95), adomd::Variant(5.0)},
+                        {adomd::Variant("Peoria"), adomd::Variant(43.1), adomd::Variant(int64_t{12})},
+                        {adomd::Variant("Boulder"), adomd::Variant(), adomd::Variant(3.0)}}));
+  window.gridDisplay->sortByColumn(2, Qt::DescendingOrder);
+  std::vector<std::string> shown;
+  for (int r = 0; r < window.ShownRows().rowCount(); ++r)
+    for (int c = 0; c < 3; ++c)
+      shown.push_back(window.ShownRows().index(r, c).data().toString().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Peoria", "43.10", "12.00", "Denver", "1,071.95",
+                                             "5.00", "Boulder", "", "3.00"}));
+  window.gridDisplay->selectRow(0);
+  window.CopySelectedRows();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "Store City\tStore Sales\tUnit Sales\nPeoria\t43.10\t12.00\n");
 }
 
 TEST_F(DrillThruFormTest, SelectedRowsAreCopiedTabSeparatedUnderTheHeader) {

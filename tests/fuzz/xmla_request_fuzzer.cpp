@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   limits.timeout = std::chrono::seconds(2);
   limits.max_tuples = 1'000'000;
   limits.max_cells = 100'000;
+  limits.max_schema_rows = 10'000;
   g_service = std::make_unique<xmla::XmlaService>(*g_folder, limits);
   return 0;
 }
@@ -57,8 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const xmla::XmlaReply reply = g_service->Handle(body);
   if (reply.status != 200 && reply.status != 500)
     std::abort();
-  if (reply.body.empty() || (reply.status == 500 && reply.summary.find("fault: ") ==
-                                                        std::string::npos))
+  // A drill-through's answer comes as a stream instead of a body; it is written whole, as the
+  // server sends it.
+  std::string answer = reply.body;
+  if (reply.stream)
+    for (std::string piece; reply.stream->Next(piece);)
+      answer += piece;
+  if (answer.empty() ||
+      (reply.status == 500 && reply.summary.find("fault: ") == std::string::npos))
     std::abort();
   if (FilesIn(g_root) != 1)
     std::abort();

@@ -21,4 +21,8 @@ for type in DBSCHEMA_CATALOGS MDSCHEMA_CUBES MDSCHEMA_DIMENSIONS MDSCHEMA_HIERAR
   printf '%s' "<Envelope><Body><Discover><RequestType>$type</RequestType><Restrictions><RestrictionList><CATALOG_NAME>Sales</CATALOG_NAME></RestrictionList></Restrictions><Properties/></Discover></Body></Envelope>" \
     >"$out/discover-$type"
 done
+# A drill-through that the small sample answers with rows, so that the streamed answer is
+# there from the start (the statements of the cases name FoodMart's members).
+printf '%s' "<Envelope><Body><Execute><Command><Statement>DRILLTHROUGH MAXROWS 5 SELECT {[Store].[USA]} ON 0 FROM [Sales]</Statement></Command><Properties><PropertyList><Catalog>Sales</Catalog><Format>Tabular</Format></PropertyList></Properties></Execute></Body></Envelope>" \
+  >"$out/execute-drillthrough-rows"
 echo "$(ls "$out" | wc -l) seeds in $out"

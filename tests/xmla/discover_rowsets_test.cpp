@@ -7,7 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "adomd/provider_error.h"
 #include "engine/engine_provider.h"
@@ -306,6 +308,37 @@ TEST_F(DiscoverRowsetsTest, ContentChoosesTheSchemaTheDataOrNeither) {
   EXPECT_EQ(FaultOf(execute),
             "The request's Content \"Everything\" is not known; it may be None, Schema, Data or "
             "SchemaData.");
+}
+
+// A Discover of a cube's schema keeps to the time of a statement and stops when its client
+// goes, wherever in the walk it is: in the listing of every member, and in the properties
+// rowset, which reads every level's members.
+TEST_F(DiscoverRowsetsTest, SchemaDiscoversStopAtTheirTimeAndWhenCancelled) {
+  CatalogFolder catalogs(root_);
+  adomd::StatementLimits limits;
+  limits.timeout = std::chrono::milliseconds(20);
+  XmlaService service(catalogs, limits);
+  for (const char* type : {"MDSCHEMA_MEMBERS", "MDSCHEMA_PROPERTIES", "MDSCHEMA_LEVELS"}) {
+    XmlaRequest request;
+    request.request_type = type;
+    const std::string body = WriteXmlaRequest(request);
+
+    const XmlaReply cancelled =
+        service.Handle(body, [] { return std::optional<std::string>("The client has gone."); });
+    EXPECT_EQ(cancelled.status, 500) << type;
+    EXPECT_EQ(SoapFaultText(cancelled.body), "The client has gone.") << type;
+
+    // Every look at the clock comes after the time is up.
+    const XmlaReply late = service.Handle(body, [] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return std::optional<std::string>();
+    });
+    EXPECT_EQ(late.status, 500) << type;
+    EXPECT_EQ(SoapFaultText(late.body),
+              "The Discover of " + std::string(type) +
+                  " ran longer than the 20 ms a request may run; it was stopped.")
+        << type;
+  }
 }
 
 TEST_F(DiscoverRowsetsTest, FaultsHaveTheShapeOfRealServers) {

@@ -226,6 +226,37 @@ TEST_F(HostileClientTest, StatementsStayWithinTheirCellsTimeAndTuples) {
   EXPECT_TRUE(slow.Running());
 }
 
+// A Discover restricted to nothing but its catalog would list every member of every level:
+// the members rowset keeps to its rows, whichever way the members are reached, while what
+// fits is answered as before.
+TEST_F(HostileClientTest, SchemaDiscoversStayWithinTheirRows) {
+  ServerProcess server({"--root", root_, "--max-schema-rows", "1000"});
+  xmla::XmlaClient client = Client(server);
+  const std::string too_many =
+      "The MDSCHEMA_MEMBERS rowset would hold more than 1000 rows, the most one Discover may "
+      "return; restrict it to a cube, a hierarchy or a level.";
+  const std::pair<xmla::XmlaRequest::NameValues, std::string> cases[] = {
+      {{{"CATALOG_NAME", "Sales"}}, too_many},
+      {{{"CATALOG_NAME", "Sales"}, {"CUBE_NAME", "Sales"}}, too_many},
+      {{{"LEVEL_UNIQUE_NAME", "[Customers].[Name]"}}, too_many},
+      {{{"MEMBER_UNIQUE_NAME", "[Customers].[All Customers]"}, {"TREE_OP", "16"}}, too_many},
+      {{{"LEVEL_UNIQUE_NAME", "[Store].[Store Country]"}}, "(no error)"},
+      {{{"MEMBER_UNIQUE_NAME", "[Store].[All Stores]"}, {"TREE_OP", "16"}}, "(no error)"},
+  };
+  for (const auto& [restrictions, message] : cases)
+    EXPECT_EQ(ErrorOf([&] { client.Discover("MDSCHEMA_MEMBERS", restrictions, "Sales"); }),
+              message)
+        << restrictions.front().second;
+  EXPECT_EQ(client.Discover("MDSCHEMA_MEMBERS", {{"LEVEL_UNIQUE_NAME", "[Store].[Store Country]"}},
+                            "Sales")
+                .rows.size(),
+            3u);
+  // The other cube rowsets are as small as the cube's structure and are answered whole.
+  EXPECT_GT(client.Discover("MDSCHEMA_LEVELS", {{"CATALOG_NAME", "Sales"}}, "Sales").rows.size(),
+            10u);
+  EXPECT_TRUE(server.Running());
+}
+
 // A statement whose client has gone is cancelled; SIGTERM and SIGINT end the server within two
 // seconds, a request in flight answered with a fault.
 TEST_F(HostileClientTest, StatementsEndWithTheirClientAndTheServerStopsPromptly) {

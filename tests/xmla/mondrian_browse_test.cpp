@@ -19,6 +19,7 @@
 #include "app/globals.h"
 #include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
+#include "drillthrough/windows/drill_thru_form.h"
 #include "engine/builder/cube_builder.h"
 #include "engine/engine_provider.h"
 #include "engine_test_files.h"
@@ -274,6 +275,24 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     text += std::string("error: ") + error.what() + "\n";
   }
   steps.push_back(text);
+
+  // The same cell in the drill-through window, under the slicer of two media: its rows
+  // counted, or the message the user reads.
+  TfrmDrillThru window;
+  window.Query.CubeName = display.CubeCaption();
+  window.Query.Filters.LoadFilters(display.FilterEntries());
+  window.Query.AxisMembers = drill.AxisMembers;
+  window.SetConnection(display.ActiveConnection());
+  window.UseFormatsOf(*display.CurrentCubeDef());
+  window.RunDrillThrough();
+  text = "drill-through window\n" +
+         (window.lblNoRecords->isHidden() ? window.lblRowCount->text()
+                                          : window.lblNoRecords->text())
+             .toStdString() +
+         "\n";
+  for (; prompts_seen < ui.Prompts().size(); ++prompts_seen)
+    text += "message: " + ui.Prompts()[prompts_seen].text + "\n";
+  steps.push_back(text);
   display.CloseCube();
   return steps;
 }
@@ -299,16 +318,30 @@ TEST_F(MondrianBrowseTest, TheWizardFindsTheCubeAndTheGridsShowWhatTheEngineShow
       BrowseSession(std::move(local), "[Time].[Weekly]", *ui_);
 
   ASSERT_EQ(remote.size(), expected.size());
-  for (size_t i = 0; i + 1 < expected.size(); ++i)
+  const size_t statement = expected.size() - 2;
+  const size_t window = expected.size() - 1;
+  for (size_t i = 0; i < statement; ++i)
     EXPECT_EQ(remote[i], expected[i]);
   // Mondrian 3.11 on Java 17 may fail a drill-through for a reason of its own; the user then
-  // reads Mondrian's reason, not only the kind of request that failed.
-  EXPECT_EQ(expected.back(), "drill-through\n5 rows\n");
-  if (remote.back().starts_with("drill-through\nerror: "))
-    EXPECT_TRUE(remote.back().starts_with("drill-through\nerror: XMLA Drill Through SQL error: "))
-        << remote.back();
+  // reads Mondrian's reason, not only the kind of request that failed, and the window says
+  // it has no records.
+  EXPECT_EQ(expected[statement], "drill-through\n5 rows\n");
+  if (remote[statement].starts_with("drill-through\nerror: "))
+    EXPECT_TRUE(
+        remote[statement].starts_with("drill-through\nerror: XMLA Drill Through SQL error: "))
+        << remote[statement];
   else
-    EXPECT_EQ(remote.back(), expected.back());
+    EXPECT_EQ(remote[statement], expected[statement]);
+  EXPECT_TRUE(expected[window].starts_with("drill-through window\n")) << expected[window];
+  EXPECT_NE(expected[window].find(" Records\n"), std::string::npos) << expected[window];
+  EXPECT_EQ(expected[window].find("message: "), std::string::npos) << expected[window];
+  if (remote[window].find("message: ") != std::string::npos)
+    EXPECT_TRUE(remote[window].starts_with(
+        "drill-through window\nNo records for display\nmessage: Error displaying drill through "
+        "with error\rXMLA Drill Through SQL error: "))
+        << remote[window];
+  else
+    EXPECT_EQ(remote[window], expected[window]);
   EXPECT_NE(expected[0].find("266773.00"), std::string::npos) << expected[0];
 }
 

@@ -19,6 +19,7 @@
 #include "connection/windows/open_cube_wizard.h"
 #include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "drillthrough/windows/drill_thru_form.h"
 #include "engine/engine_provider.h"
 #include "engine/storage/cube_file.h"
 #include "forms/ui_dialog.h"
@@ -294,6 +295,45 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     }
     steps.push_back(text);
   }
+
+  // The same cell in the drill-through window, under a slicer of two members in each of two
+  // dimensions: all its rows, sorted by day, values in the measures' formats; the rows are
+  // as many as the cell's Sales Count and their Unit Sales add up to the cell's.
+  display.AddFilterMember("[Gender].[Male]", cmUserAction);
+  TfrmDrillThru window;
+  window.Query.CubeName = display.CubeCaption();
+  window.Query.Filters.LoadFilters(display.FilterEntries());
+  window.Query.AxisMembers = drill.AxisMembers;
+  window.SetConnection(display.ActiveConnection());
+  window.UseFormatsOf(*display.CurrentCubeDef());
+  window.RunDrillThrough();
+  const TDrillThruRows& rows = window.Rows();
+  const auto column = [&](const std::string& name) {
+    const auto& names = rows.FieldNames();
+    return static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin());
+  };
+  double unit_sales = 0;
+  for (int r = 0; r < rows.rowCount(); ++r)
+    unit_sales += rows.index(r, column("[Measures].[Unit Sales]"))
+                      .data(TDrillThruRows::kSortRole)
+                      .toDouble();
+  const auto cell = display.ActiveConnection()->OpenCellset(
+      "SELECT {[Measures].[Sales Count], [Measures].[Unit Sales]} ON 0 FROM [" +
+      display.CurrentCubeDef()->Name() + "] WHERE "
+      "({([Store].[USA].[CA], [Time].[Calendar].[2024])} * {[Product].[Drink], [Product].[Food]} "
+      "* {[Gender].[Female], [Gender].[Male]})");
+  EXPECT_EQ(rows.rowCount(), cell->CellAt(0).Value().ToDouble());
+  EXPECT_NEAR(unit_sales, cell->CellAt(1).Value().ToDouble(), 1e-6);
+  window.gridDisplay->sortByColumn(column("[Time].[Calendar].[Day]"), Qt::AscendingOrder);
+  std::string text = "drill-through window\n" + window.lblRowCount->text().toStdString() + "\n";
+  for (int r = 0; r < std::min(rows.rowCount(), 5); ++r) {
+    for (int c = 0; c < window.ShownRows().columnCount(); ++c)
+      text += window.ShownRows().index(r, c).data().toString().toStdString() + " | ";
+    text += "\n";
+  }
+  for (; prompts_seen < ui.Prompts().size(); ++prompts_seen)
+    text += "message: " + ui.Prompts()[prompts_seen].text + "\n";
+  steps.push_back(text);
   display.CloseCube();
   return steps;
 }
@@ -349,7 +389,10 @@ TEST_F(ServerBrowseTest, BrowsingTheServerShowsWhatTheCubeFileShows) {
   for (const char* shape : {"Tellux_Vovizad_Filter_Set", "[Time].[Calendar].[Current Year]",
                             "[Measures].[Margin_CM]", "message: ", "DRILLTHROUGH MAXROWS 25"})
     EXPECT_NE(all.find(shape), std::string::npos) << shape;
-  EXPECT_EQ(expected.size(), 14u) << "twelve steps and two drill-through statements";
+  EXPECT_EQ(expected.size(), 15u)
+      << "twelve steps, two drill-through statements and the drill-through window";
+  EXPECT_TRUE(expected.back().starts_with("drill-through window\n")) << expected.back();
+  EXPECT_NE(expected.back().find(" Records\n"), std::string::npos) << expected.back();
   EXPECT_TRUE(server_->Running());
 }
 

@@ -45,6 +45,8 @@ constexpr const char* kUsage =
     "                                (default 5000000)\n"
     "  --max-cells N                 cells one result may hold (default 1000000)\n"
     "  --max-drillthrough-rows N     rows one DRILLTHROUGH may return (default 100000)\n"
+    "  --max-schema-rows N           members one Discover may return (default 100000); a\n"
+    "                                Discover also keeps to the statement timeout\n"
     "  --max-requests N              requests answered at once; more wait (default 4)\n"
     "  --max-connections-per-address N   (default 16)\n"
     "  --idle-timeout S              a connection silent this long is closed (default 5)\n";
@@ -129,6 +131,8 @@ Arguments Parse(int argc, char** argv) {
       arguments.limits.max_cells = Positive<int64_t>(value(), option);
     else if (option == "--max-drillthrough-rows")
       arguments.limits.max_drillthrough_rows = Positive<uint64_t>(value(), option);
+    else if (option == "--max-schema-rows")
+      arguments.limits.max_schema_rows = Positive<uint64_t>(value(), option);
     else if (option == "--max-requests")
       arguments.max_requests = Positive<unsigned>(value(), option);
     else if (option == "--max-connections-per-address")

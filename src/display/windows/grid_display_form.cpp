@@ -481,6 +481,8 @@ void TfrmGridDisplay::DrillThrough(int col, int row) {
     if (!take(col, n))
       return;
   window.SetConnection(gDisplayManager->ActiveConnection());
+  if (const auto cube = gDisplayManager->CurrentCubeDef())
+    window.UseFormatsOf(*cube);
   window.RunDrillThrough();
   window.exec();
 }

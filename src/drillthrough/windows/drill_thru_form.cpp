@@ -13,6 +13,7 @@
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
 #include "drillthrough/drill_thru_export.h"
+#include "drillthrough/measure_formats.h"
 #include "forms/mdx_progress_screen.h"
 
 TfrmDrillThru::TfrmDrillThru(QWidget* parent) : TContentForm(parent) {
@@ -32,7 +33,7 @@ TfrmDrillThru::TfrmDrillThru(QWidget* parent) : TContentForm(parent) {
   edFilter->setPlaceholderText("Filter rows");
   edFilter->setClearButtonEnabled(true);
   connect(edFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
-    view_->setFilterFixedString(text);
+    view_->SetFilterText(text);
     ShowRowCount();
   });
 
@@ -89,6 +90,10 @@ TfrmDrillThru::TfrmDrillThru(QWidget* parent) : TContentForm(parent) {
   layout->addWidget(gridDisplay, 1);
   layout->addWidget(lblNoRecords, 1);
   layout->addWidget(panStats);
+}
+
+void TfrmDrillThru::UseFormatsOf(const adomd::CubeDef& cube) {
+  rows_->SetFormats(MeasureFormats(cube));
 }
 
 void TfrmDrillThru::RunDrillThrough() {

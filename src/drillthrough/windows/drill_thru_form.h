@@ -28,6 +28,8 @@ class TfrmDrillThru : public TContentForm {
   void SetConnection(std::shared_ptr<adomd::Connection> connection) {
     connection_ = std::move(connection);
   }
+  // Shows the values of the cube's measures in the measures' formats.
+  void UseFormatsOf(const adomd::CubeDef& cube);
   void RunDrillThrough();
   // Runs one statement and appends its rows; a failure is shown and the rows stay.
   void ExecuteStatement(const std::string& statement);

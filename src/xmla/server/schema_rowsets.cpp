@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "adomd/provider_error.h"
+#include "xmla/server/discover_budget.h"
 #include "xmla/server/rowset_builder.h"
 #include "xmla/server/rowset_definitions.h"
 #include "xmla/xsd_value.h"
@@ -100,16 +101,21 @@ bool IsMeasures(const adomd::Dimension& dimension) {
   return dimension.UniqueName() == "[Measures]";
 }
 
-// Walks the cube structure of one catalog along the restrictions of a request.
+// Walks the cube structure of one catalog along the restrictions of a request, within the
+// request's budget: every object visited is a step of it.
 class SchemaWalk {
  public:
   SchemaWalk(const XmlaRequest& request, std::string catalog,
-             std::shared_ptr<adomd::Connection> connection)
-      : request_(request), catalog_(std::move(catalog)), connection_(std::move(connection)) {}
+             std::shared_ptr<adomd::Connection> connection, DiscoverBudget& budget)
+      : request_(request),
+        catalog_(std::move(catalog)),
+        connection_(std::move(connection)),
+        budget_(budget) {}
 
   void Cubes(const std::function<void(const adomd::CubeDef&)>& visit) {
     const auto cubes = connection_->GetCubeDefs();
     for (int i = 0; i < cubes->Count(); ++i) {
+      budget_.Check();
       const auto cube = cubes->Item(i);
       if (Admits(request_, "CUBE_NAME", cube->Name()))
         visit(*cube);
@@ -121,6 +127,7 @@ class SchemaWalk {
     Cubes([&](const adomd::CubeDef& cube) {
       const auto dimensions = cube.GetDimensions();
       for (int i = 0; i < dimensions->Count(); ++i) {
+        budget_.Check();
         const auto dimension = dimensions->Item(i);
         if (Admits(request_, "DIMENSION_UNIQUE_NAME", dimension->UniqueName()))
           visit(cube, *dimension, i);
@@ -133,6 +140,7 @@ class SchemaWalk {
     Dimensions([&](const adomd::CubeDef& cube, const adomd::Dimension& dimension, int) {
       const auto hierarchies = dimension.GetHierarchies();
       for (int i = 0; i < hierarchies->Count(); ++i) {
+        budget_.Check();
         const auto hierarchy = hierarchies->Item(i);
         if (Admits(request_, "HIERARCHY_UNIQUE_NAME", hierarchy->UniqueName()))
           visit(cube, dimension, *hierarchy, i);
@@ -146,6 +154,7 @@ class SchemaWalk {
                     const adomd::Hierarchy& hierarchy, int) {
       const auto levels = hierarchy.GetLevels();
       for (int i = 0; i < levels->Count(); ++i) {
+        budget_.Check();
         const auto level = levels->Item(i);
         if (Admits(request_, "LEVEL_UNIQUE_NAME", level->UniqueName()) &&
             Admits(request_, "LEVEL_NUMBER", std::to_string(level->Depth())))
@@ -155,11 +164,13 @@ class SchemaWalk {
   }
 
   const std::string& Catalog() const { return catalog_; }
+  DiscoverBudget& Budget() { return budget_; }
 
  private:
   const XmlaRequest& request_;
   std::string catalog_;
   std::shared_ptr<adomd::Connection> connection_;
+  DiscoverBudget& budget_;
 };
 
 Row CubePath(const std::string& catalog, const adomd::CubeDef& cube) {
@@ -315,7 +326,7 @@ int TreeOperation(const XmlaRequest& request) {
 // top, parent, siblings, the member itself, then children or all descendants depth first.
 std::vector<std::shared_ptr<adomd::Member>> TreeOf(const adomd::Hierarchy& hierarchy,
                                                    const std::shared_ptr<adomd::Member>& member,
-                                                   int tree_op) {
+                                                   int tree_op, DiscoverBudget& budget) {
   std::vector<std::shared_ptr<adomd::Member>> reached;
   const auto parent = ParentOf(hierarchy, *member);
   if (tree_op & kTreeOpAncestors) {
@@ -338,6 +349,7 @@ std::vector<std::shared_ptr<adomd::Member>> TreeOf(const adomd::Hierarchy& hiera
   const std::function<void(const adomd::Member&)> down = [&](const adomd::Member& from) {
     const auto children = from.Children();
     for (int i = 0; i < children->Count(); ++i) {
+      budget.Check();
       reached.push_back(children->Item(i));
       if (tree_op & kTreeOpDescendants)
         down(*children->Item(i));
@@ -352,6 +364,7 @@ TabularRowset MembersRowset(const XmlaRequest& request, SchemaWalk& walk) {
   RowsetBuilder builder(Definition("MDSCHEMA_MEMBERS"));
   const int tree_op = TreeOperation(request);
   const auto add = [&](const Row& path, const adomd::Member& member, bool measures) {
+    walk.Budget().CountRow();
     const auto properties = member.GetProperties();
     Row row = path;
     row.emplace_back("LEVEL_UNIQUE_NAME", member.LevelName());
@@ -401,7 +414,7 @@ TabularRowset MembersRowset(const XmlaRequest& request, SchemaWalk& walk) {
       const auto member = FindMember(hierarchy, unique_name);
       if (!member)
         continue;
-      for (const auto& reached : TreeOf(hierarchy, member, tree_op))
+      for (const auto& reached : TreeOf(hierarchy, member, tree_op, walk.Budget()))
         add(path, *reached, IsMeasures(dimension));
     }
   });
@@ -561,7 +574,8 @@ std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
 }
 
 TabularRowset DiscoverSchemaRowset(const XmlaRequest& original, CatalogFolder& folder,
-                                   const ServerFacts& facts) {
+                                   const ServerFacts& facts,
+                                   const adomd::StatementLimits& limits) {
   const std::string& type = original.request_type;
   const RowsetDefinition* definition = FindRowsetDefinition(type);
   if (!definition)
@@ -577,7 +591,8 @@ TabularRowset DiscoverSchemaRowset(const XmlaRequest& original, CatalogFolder& f
   const std::optional<std::string> catalog = RequestedCatalog(request, folder);
   if (!catalog || !AdmitsAny(request))
     return RowsetBuilder(*definition).Finish();
-  SchemaWalk walk(request, *catalog, folder.Open(*catalog));
+  DiscoverBudget budget(type, limits);
+  SchemaWalk walk(request, *catalog, folder.Open(*catalog), budget);
   const std::vector<std::string> path = {
       "CATALOG_NAME",      "CUBE_NAME",    "DIMENSION_UNIQUE_NAME", "HIERARCHY_UNIQUE_NAME",
       "LEVEL_UNIQUE_NAME", "LEVEL_NUMBER", "MEMBER_UNIQUE_NAME",    "TREE_OP"};

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "adomd/statement_limits.h"
 #include "xmla/server/catalog_folder.h"
 #include "xmla/server/server_rowsets.h"
 #include "xmla/tabular_rowset.h"
@@ -20,9 +21,11 @@ std::optional<std::string> RequestedCatalog(const XmlaRequest& request,
 // data-access object model. The restrictions on the path down (cube, dimension, hierarchy,
 // level, member) choose what is read; every other restriction filters the rows; a restriction
 // given empty restricts nothing. Raises ProviderError for a request type the server does not
-// answer, a restriction that request type does not know, an unknown catalog or a tree
-// operation that is not a number.
+// answer, a restriction that request type does not know, an unknown catalog, a tree
+// operation that is not a number, and an answer over the limits (max_schema_rows, timeout,
+// cancelled).
 TabularRowset DiscoverSchemaRowset(const XmlaRequest& request, CatalogFolder& folder,
-                                   const ServerFacts& facts = {});
+                                   const ServerFacts& facts = {},
+                                   const adomd::StatementLimits& limits = {});
 
 }  // namespace xmla

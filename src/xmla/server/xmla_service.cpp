@@ -26,9 +26,10 @@ XmlaService::XmlaService(CatalogFolder& folder, adomd::StatementLimits limits,
   limits_.read_only = true;
 }
 
-std::string XmlaService::Discover(const XmlaRequest& request) {
+std::string XmlaService::Discover(const XmlaRequest& request,
+                                  const adomd::StatementLimits& limits) {
   const ResponseContent content = ReadResponseContent(request.Property("Content"));
-  const TabularRowset rowset = DiscoverSchemaRowset(request, folder_, facts_);
+  const TabularRowset rowset = DiscoverSchemaRowset(request, folder_, facts_, limits);
   return WriteDiscoverResponse(rowset, content,
                                request.request_type == "DISCOVER_SCHEMA_ROWSETS"
                                    ? SchemaRowsetRestrictions(rowset)
@@ -71,15 +72,15 @@ XmlaReply XmlaService::Handle(const std::string& body,
   XmlaReply reply;
   try {
     const XmlaRequest request = ReadXmlaRequest(body);
+    adomd::StatementLimits limits = limits_;
+    limits.cancelled = cancelled;
     if (request.method == XmlaRequest::Method::Discover) {
       reply.summary = "Discover " + request.request_type;
-      reply.body = Discover(request);
+      reply.body = Discover(request, limits);
     } else {
       reply.summary = "Execute";
       // Which statement it is comes from the engine's own parse of it under read_only: one
       // that would write a file (CREATE GLOBAL CUBE) never runs on the server's disk.
-      adomd::StatementLimits limits = limits_;
-      limits.cancelled = cancelled;
       Execute(request, limits, reply);
     }
   } catch (const std::exception& error) {

@@ -29,8 +29,8 @@ struct XmlaReply {
 // escapes. Safe to call from several threads at once.
 class XmlaService {
  public:
-  // The limits every statement runs under; read_only is set whatever they say, so that no
-  // client statement writes on the server's disk.
+  // The limits every statement, and every Discover of a cube's schema, runs under; read_only
+  // is set whatever they say, so that no client statement writes on the server's disk.
   explicit XmlaService(CatalogFolder& folder,
                        adomd::StatementLimits limits = adomd::ToolStatementLimits(),
                        ServerFacts facts = {});
@@ -41,7 +41,7 @@ class XmlaService {
   const adomd::StatementLimits& Limits() const { return limits_; }
 
  private:
-  std::string Discover(const XmlaRequest& request);
+  std::string Discover(const XmlaRequest& request, const adomd::StatementLimits& limits);
   void Execute(const XmlaRequest& request, const adomd::StatementLimits& limits,
                XmlaReply& reply);
 

@@ -310,6 +310,45 @@ TEST_F(ChartViewTest, TheAllMembersAreChartedOnlyWithShowAllLevel) {
   EXPECT_EQ(Content().Series.at(0).Points.size(), 4u);
 }
 
+TEST_F(ChartViewTest, ColoursZeroSuppressionAndAnEmptyChart) {
+  // Single-series points take the palette in turn from its second colour, wrapping to black.
+  Display().RemoveFromAxes("[Time]", false, false);
+  Display().AddSetToAxis("[Store].[Store City].members", 1, false);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Rows(), 48);
+  const std::vector<TChartPoint>& points = Content().Series.at(0).Points;
+  ASSERT_EQ(points.size(), 48u);
+  EXPECT_EQ(points[0].Color, 0x004F9Au);
+  EXPECT_EQ(points[1].Color, 0xE7B400u);
+  EXPECT_EQ(points[40].Color, 0x666666u);
+  EXPECT_EQ(points[41].Color, 0x000000u);
+  EXPECT_EQ(points[42].Color, 0x004F9Au);
+
+  // The empty year charts as 0, and not at all once zeros are suppressed.
+  Display().RemoveFromAxes("[Store]", false, false);
+  Display().AddSetToAxis("[Time].[Calendar].[Year].members", 1, false);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 4u);
+  EXPECT_EQ(Content().Series.at(0).Points.back().Label, "2026 ");
+  EXPECT_EQ(Content().Series.at(0).Points.back().Value, 0);
+  Display().SetZeroSuppression(true);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 3u);
+  EXPECT_EQ(Content().Series.at(0).Points.back().Label, "2025 ");
+  Display().SetZeroSuppression(false);
+
+  // Only (All) points without the (All) level: no chart, and the explanation behind it.
+  Show({"[Store].[All Stores]"});
+  view->chkShowAllLevel->click();
+  EXPECT_EQ(Content().ItemCount(), 0);
+  EXPECT_FALSE(Content().Visible);
+  EXPECT_TRUE(view->lblGraphEmptyText->isVisible());
+  EXPECT_FALSE(view->chartGraph->isVisible());
+  view->chkShowAllLevel->click();
+  EXPECT_TRUE(Content().Visible);
+  EXPECT_TRUE(view->chartGraph->isVisible());
+}
+
 TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {
   // 212 weeks: the question first, as the (All) level is shown; Yes keeps the chart without it.
   Display().RemoveFromAxes("[Time]", false, false);

@@ -170,6 +170,14 @@ TEST_F(ChartViewTest, EachKindDrawsTheCellsOfTheResult) {
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_EQ(cells.front().label, "2023 ");
   EXPECT_EQ(view->btnMeasures->text().toStdString(), "Unit Sales");
+  // The legend lists the points by their labels, or in the style chosen.
+  ASSERT_EQ(view->chartGraph->LegendEntryCount(), 4);
+  EXPECT_EQ(view->chartGraph->LegendEntryText(0).toStdString(), "2023");
+  Entry(view->pmLegendDisplayText, 2)->trigger();
+  EXPECT_EQ(view->btnShowLegendStyle->text().toStdString(), "Legend: Label Value");
+  EXPECT_EQ(view->chartGraph->LegendEntryText(0).toStdString(),
+            "2023 " + QLocale().toString(cells.front().value, 'f', 0).toStdString());
+  Entry(view->pmLegendDisplayText, 0)->trigger();
   EXPECT_EQ(view->chartGraph->LeftAxisTitle().toStdString(), "Unit Sales");
 
   struct Case {
@@ -194,7 +202,9 @@ TEST_F(ChartViewTest, EachKindDrawsTheCellsOfTheResult) {
     EXPECT_EQ(view->chartGraph->PointSpots().size(), cells.size());
     EXPECT_TRUE(HasColor(view->chartGraph->RenderImage(QSize(640, 400)), qRgb(0x00, 0x4F, 0x9A)));
     EXPECT_EQ(view->btnGroupBy->isEnabled(), !c.single_series_kind);
-    if (c.single_series_kind) EXPECT_EQ(view->btnGroupBy->text().toStdString(), "No Group By");
+    if (c.single_series_kind) {
+      EXPECT_EQ(view->btnGroupBy->text().toStdString(), "No Group By");
+    }
     const bool annotations = c.kind == ckBar || c.kind == ckStacked || c.kind == ckLine;
     EXPECT_EQ(view->chkShowAnotations->isEnabled(), annotations);
     EXPECT_EQ(view->chikShowBottomLabels->isEnabled(), c.kind == ckBar || c.kind == ckLine);
@@ -281,7 +291,10 @@ TEST_F(ChartViewTest, GroupingByARowDimensionMakesOneSeriesPerMember) {
       EXPECT_FALSE(series.ColorEachPoint);
     }
     EXPECT_EQ(view->chartGraph->PointSpots().size(), 6u);
-    // The legend switches a series off and on again.
+    // The legend lists the groups; a click on one switches its series off and on again.
+    ASSERT_EQ(view->chartGraph->LegendEntryCount(), 2);
+    EXPECT_EQ(view->chartGraph->LegendEntryText(1).toStdString(),
+              "\u2611 " + QString::fromStdString(Content().Series[1].Title).trimmed().toStdString());
     view->chartGraph->SetSeriesVisible(1, false);
     EXPECT_EQ(view->chartGraph->PointSpots().size(), 3u);
     view->chartGraph->SetSeriesVisible(1, true);

@@ -89,6 +89,8 @@ QToolButton* TfrmMainGraphDisplay::MenuButton(const char* name, QMenu* menu, con
   button->setObjectName(name);
   button->setToolTip(hint);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // A narrow chart pane cuts the captions rather than squeezing the navigator beside it.
+  button->setMinimumWidth(24);
   if (menu) {
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -204,7 +206,10 @@ void TfrmMainGraphDisplay::CreateControls() {
   chkShowAnotations->setObjectName("chkShowAnotations");
   chikShowBottomLabels = new QCheckBox("Show Bottom Labels", this);
   chikShowBottomLabels->setObjectName("chikShowBottomLabels");
-  for (QCheckBox* box : {chkShowAllLevel, chkShowAnotations, chikShowBottomLabels}) checks->addWidget(box);
+  for (QCheckBox* box : {chkShowAllLevel, chkShowAnotations, chikShowBottomLabels}) {
+    box->setMinimumWidth(24);
+    checks->addWidget(box);
+  }
   checks->addStretch(1);
   for (QToolButton* button : {btnExport, btnCopyToClipboard, btnPrint, btnRotate}) checks->addWidget(button);
   layout->addLayout(checks);

@@ -9,8 +9,10 @@
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "config/ravenel_config.h"
+#include "connection/windows/open_cube_wizard.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
+#include "support/modal_answer.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
 
@@ -85,6 +87,30 @@ TEST_F(MainWindowChartTest, TheChartShownAtStartUpIsDrivenFromTheChartMenu) {
   EXPECT_TRUE(window.ChartShown());
   EXPECT_EQ(gDisplayManager->ChartKind(), ckPie) << "the chart view keeps its choices";
   EXPECT_TRUE(ui->Prompts().empty());
+
+  // The cube opened again: a new chart view, whose measure menu follows undo and redo beside
+  // the new navigator.
+  AnswerNextModal([](QWidget* wizard_window) {
+    auto* wizard = qobject_cast<TfrmOpenCubeWizard*>(wizard_window);
+    ASSERT_NE(wizard, nullptr);
+    wizard->pageConnectionOptions->rbLocalCube->click();
+    wizard->pageConnectionOptions->editLocalCubeFilename->setText(
+        QString::fromStdString(BinDir() + "/Local Cubes/Sales.cub"));
+    wizard->btnNext->click();
+  });
+  window.acOpenCube->trigger();
+  QApplication::processEvents();
+  view = window.BottomContainer()->GraphDisplay();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(window.ChartShown());
+  gDisplayManager->AddMeasure("[Measures].[Store Sales]", 4, true);
+  window.acUndo->trigger();
+  window.acRedo->trigger();
+  std::vector<std::string> measures;
+  for (QAction* entry : view->pmMeasure->actions())
+    if (entry->isVisible()) measures.push_back(entry->text().toStdString());
+  EXPECT_EQ(measures, (std::vector<std::string>{"Unit Sales", "Store Sales"}));
+  EXPECT_EQ(gDisplayManager->Chart().Chart(), view->chartGraph);
 }
 
 TEST_F(MainWindowChartTest, MoreThan200PointsHideTheChartUntilShownAgain) {

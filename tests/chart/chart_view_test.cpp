@@ -20,7 +20,9 @@
 #include "app/globals.h"
 #include "chart/windows/chart_image.h"
 #include "config/ravenel_config.h"
+#include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "query/calculated_measure.h"
 #include "display/windows/grid_display_form.h"
 #include "sample_cube_connection.h"
 #include "support/modal_answer.h"
@@ -360,6 +362,55 @@ TEST_F(ChartViewTest, ColoursZeroSuppressionAndAnEmptyChart) {
   view->chkShowAllLevel->click();
   EXPECT_TRUE(Content().Visible);
   EXPECT_TRUE(view->chartGraph->isVisible());
+}
+
+TEST_F(ChartViewTest, TheMeasureMenuOffersCalculatedMeasuresAndColumns) {
+  auto margin = std::make_shared<TCalculatedMeasure>();
+  margin->Caption = "Margin";
+  margin->MemberName = "Margin_CM";
+  margin->LeftSide = "[Measures].[Store Sales]";
+  margin->LeftSideExpressionType = etMeasure;
+  margin->Operator = "-";
+  margin->RightSide = "[Measures].[Store Cost]";
+  margin->RightSideExpressionType = etMeasure;
+  Display().ShowCalculatedMeasure(margin);
+  Grid().ClearColSelect();
+  Grid().SetColSelected(Grid().FixedCols(), true);
+  Grid().SetColSelected(Grid().FixedCols() + 1, true);
+  ASSERT_TRUE(AddGrowthColumn(Display(), false));
+  view->BuildMeasureMenu();
+
+  std::vector<std::string> entries;
+  for (QAction* action : view->pmMeasure->actions())
+    if (action->isVisible()) entries.push_back(action->text().toStdString());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Unit Sales", "Margin", "Calculated Columns"}));
+  EXPECT_EQ(view->MeasureNames(),
+            (std::vector<std::string>{"[Measures].[Unit Sales]", "[Measures].[Margin_CM]"}));
+  ASSERT_EQ(view->pmCalculatedColumns->actions().size(), 1);
+  const std::string column = Display().CalculatedColumns().Item(0).Caption;
+  EXPECT_EQ(view->pmCalculatedColumns->actions().front()->text().toStdString(), column);
+
+  // The calculated measure: its column of the result, year by year.
+  Entry(view->pmMeasure, -1)->trigger();
+  EXPECT_EQ(view->btnMeasures->text().toStdString(), "Margin");
+  std::vector<Point> margins;
+  for (int r = 0; r < Rows(); ++r) margins.push_back({Captions(1, r), Cell(1, r)});
+  EXPECT_EQ(PointsOf(Content().Series.at(0)), margins);
+
+  // The calculated column: its own numbers, one per year.
+  view->pmCalculatedColumns->actions().front()->trigger();
+  EXPECT_TRUE(Display().ChartFromCalculatedColumn);
+  EXPECT_EQ(Display().ChartCalculatedColumn, column);
+  EXPECT_EQ(view->chartGraph->LeftAxisTitle().toStdString(), column);
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 4u);
+  const std::vector<double> values = Display().ColumnValues(Columns());
+  ASSERT_EQ(values.size(), 4u);
+  for (size_t p = 0; p < values.size(); ++p)
+    EXPECT_DOUBLE_EQ(Content().Series.at(0).Points[p].Value, values[p]) << p;
+  // Back to a measure of the query.
+  Entry(view->pmMeasure, 0)->trigger();
+  EXPECT_FALSE(Display().ChartFromCalculatedColumn);
+  EXPECT_EQ(Content().Series.at(0).Points.front().Value, Cell(0, 0));
 }
 
 TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {

@@ -103,7 +103,7 @@ TEST_F(MainWindowChartTest, TheChartShownAtStartUpIsDrivenFromTheChartMenu) {
   view = window.BottomContainer()->GraphDisplay();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(window.ChartShown());
-  gDisplayManager->AddMeasure("[Measures].[Store Sales]", 4, true);
+  gDisplayManager->AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
   window.acUndo->trigger();
   window.acRedo->trigger();
   std::vector<std::string> measures;
@@ -122,8 +122,8 @@ TEST_F(MainWindowChartTest, MoreThan200PointsHideTheChartUntilShownAgain) {
   ASSERT_TRUE(window.ChartShown());
 
   // 212 weeks; asked to drop the (All) levels, the user says No: the chart goes.
-  gDisplayManager->RemoveFromAxes("[Time]", false, false);
-  gDisplayManager->AddSetToAxis("[Time].[Weekly].[Week].members", 1, false);
+  gDisplayManager->RemoveFromAxes("[Time]", ckStep, tpKeep);
+  gDisplayManager->AddSetToAxis("[Time].[Weekly].[Week].members", acRows, ckStep);
   ui->Answer(TDialogResult::No);
   gDisplayManager->RefreshDisplay();
   EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 1u);
@@ -132,8 +132,8 @@ TEST_F(MainWindowChartTest, MoreThan200PointsHideTheChartUntilShownAgain) {
   EXPECT_FALSE(gDisplayManager->ChartEnabled());
 
   // Back below the limit, Show Chart brings it back.
-  gDisplayManager->RemoveFromAxes("[Time]", false, false);
-  gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", 1, false);
+  gDisplayManager->RemoveFromAxes("[Time]", ckStep, tpKeep);
+  gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acRows, ckStep);
   gDisplayManager->RefreshDisplay();
   window.acShowHideGraph->trigger();
   EXPECT_TRUE(window.ChartShown());

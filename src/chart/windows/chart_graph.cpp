@@ -50,8 +50,8 @@ QString Trimmed(const std::string& text) {
 
 }  // namespace
 
-// Draws the bar kinds, the pyramid, lines, marks, bottom labels and the annotation over the
-// chart's plot area; the chart's own series draw only pies.
+// Draws every kind, the marks, the bottom labels, the legend and the annotation over the
+// chart's plot area.
 class TChartGraph::TDrawing : public QGraphicsObject {
  public:
   explicit TDrawing(TChartGraph& graph) : graph_(graph) { setZValue(100); }
@@ -511,9 +511,9 @@ void TChartGraph::ShowContent(const TChartContent& content) {
 }
 
 bool TChartGraph::IsBarKind() const {
+  // An unknown kind is drawn as bars.
   const int kind = content_.Kind;
-  return kind == ckBar || kind == ckManhattan || kind == ckStacked || kind == ckGroupedBar ||
-         (kind != ckPie && kind != ckDonut && kind != ckPyramid && kind != ckLine);
+  return kind != ckPie && kind != ckDonut && kind != ckPyramid && kind != ckLine;
 }
 
 void TChartGraph::Rebuild() {

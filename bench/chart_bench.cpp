@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
   view.show();
   TDisplayManager& display = *gDisplayManager;
   display.OpenCube(OpenCube(cube), &grid.gridDisplay, view.chartGraph);
-  display.RemoveFromAxes("[Time]", ckStep, tpKeep);
-  display.AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", acRows, ckStep);
+  display.RemoveFromAxes("[Time]", cmStep, tpKeep);
+  display.AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", acRows, cmStep);
   display.RefreshDisplay();
   view.BuildMeasureMenu();
   QApplication::processEvents();

@@ -103,7 +103,7 @@ TEST_F(MainWindowChartTest, TheChartShownAtStartUpIsDrivenFromTheChartMenu) {
   view = window.BottomContainer()->GraphDisplay();
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(window.ChartShown());
-  gDisplayManager->AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
+  gDisplayManager->AddMeasure("[Measures].[Store Sales]", acMeasures, cmUserAction);
   window.acUndo->trigger();
   window.acRedo->trigger();
   std::vector<std::string> measures;
@@ -122,8 +122,8 @@ TEST_F(MainWindowChartTest, MoreThan200PointsHideTheChartUntilShownAgain) {
   ASSERT_TRUE(window.ChartShown());
 
   // 212 weeks; asked to drop the (All) levels, the user says No: the chart goes.
-  gDisplayManager->RemoveFromAxes("[Time]", ckStep, tpKeep);
-  gDisplayManager->AddSetToAxis("[Time].[Weekly].[Week].members", acRows, ckStep);
+  gDisplayManager->RemoveFromAxes("[Time]", cmStep, tpKeep);
+  gDisplayManager->AddSetToAxis("[Time].[Weekly].[Week].members", acRows, cmStep);
   ui->Answer(TDialogResult::No);
   gDisplayManager->RefreshDisplay();
   EXPECT_EQ(ui->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 1u);
@@ -132,8 +132,8 @@ TEST_F(MainWindowChartTest, MoreThan200PointsHideTheChartUntilShownAgain) {
   EXPECT_FALSE(gDisplayManager->ChartEnabled());
 
   // Back below the limit, Show Chart brings it back.
-  gDisplayManager->RemoveFromAxes("[Time]", ckStep, tpKeep);
-  gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acRows, ckStep);
+  gDisplayManager->RemoveFromAxes("[Time]", cmStep, tpKeep);
+  gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acRows, cmStep);
   gDisplayManager->RefreshDisplay();
   window.acShowHideGraph->trigger();
   EXPECT_TRUE(window.ChartShown());

@@ -152,7 +152,7 @@ class ChartViewTest : public ::testing::Test {
     grid_form->pmGrid->close();
   }
   void Show(const std::vector<std::string>& rows, const std::vector<std::string>& columns = {}) {
-    Display().RemoveFromAxes("[Time]", ckStep, tpKeep);
+    Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
     Display().SetAxisMembers(rows, acRows);
     if (!columns.empty()) Display().SetAxisMembers(columns, acColumns);
     Display().RefreshDisplay();
@@ -327,8 +327,8 @@ TEST_F(ChartViewTest, TheAllMembersAreChartedOnlyWithShowAllLevel) {
 
 TEST_F(ChartViewTest, ColoursZeroSuppressionAndAnEmptyChart) {
   // Single-series points take the palette in turn from its second colour, wrapping to black.
-  Display().RemoveFromAxes("[Time]", ckStep, tpKeep);
-  Display().AddSetToAxis("[Store].[Store City].members", acRows, ckStep);
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Store].[Store City].members", acRows, cmStep);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 48);
   const std::vector<TChartPoint>& points = Content().Series.at(0).Points;
@@ -340,8 +340,8 @@ TEST_F(ChartViewTest, ColoursZeroSuppressionAndAnEmptyChart) {
   EXPECT_EQ(points[42].Color, 0x004F9Au);
 
   // The empty year charts as 0, and not at all once zeros are suppressed.
-  Display().RemoveFromAxes("[Store]", ckStep, tpKeep);
-  Display().AddSetToAxis("[Time].[Calendar].[Year].members", acRows, ckStep);
+  Display().RemoveFromAxes("[Store]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Time].[Calendar].[Year].members", acRows, cmStep);
   Display().RefreshDisplay();
   ASSERT_EQ(Content().Series.at(0).Points.size(), 4u);
   EXPECT_EQ(Content().Series.at(0).Points.back().Label, "2026 ");
@@ -415,8 +415,8 @@ TEST_F(ChartViewTest, TheMeasureMenuOffersCalculatedMeasuresAndColumns) {
 
 TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {
   // 212 weeks: the question first, as the (All) level is shown; Yes keeps the chart without it.
-  Display().RemoveFromAxes("[Time]", ckStep, tpKeep);
-  Display().AddSetToAxis("[Time].[Weekly].[Week].members", acRows, ckStep);
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Time].[Weekly].[Week].members", acRows, cmStep);
   ui->Answer(TDialogResult::Yes);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 212);
@@ -441,8 +441,8 @@ TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {
   EXPECT_EQ(chart_disabled, 2);
 
   // 200 points stay.
-  Display().RemoveFromAxes("[Time]", ckStep, tpKeep);
-  Display().AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", acRows, ckStep);
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("Head([Time].[Weekly].[Week].members, 200)", acRows, cmStep);
   Display().RefreshDisplay();
   ASSERT_EQ(Rows(), 200);
   EXPECT_EQ(chart_disabled, 2);

@@ -20,7 +20,9 @@
 #include "app/globals.h"
 #include "chart/windows/chart_image.h"
 #include "config/ravenel_config.h"
+#include "display/calculation_commands.h"
 #include "display/display_manager.h"
+#include "query/calculated_measure.h"
 #include "display/windows/grid_display_form.h"
 #include "sample_cube_connection.h"
 #include "support/modal_answer.h"
@@ -170,6 +172,14 @@ TEST_F(ChartViewTest, EachKindDrawsTheCellsOfTheResult) {
   ASSERT_EQ(cells.size(), 4u);
   EXPECT_EQ(cells.front().label, "2023 ");
   EXPECT_EQ(view->btnMeasures->text().toStdString(), "Unit Sales");
+  // The legend lists the points by their labels, or in the style chosen.
+  ASSERT_EQ(view->chartGraph->LegendEntryCount(), 4);
+  EXPECT_EQ(view->chartGraph->LegendEntryText(0).toStdString(), "2023");
+  Entry(view->pmLegendDisplayText, 2)->trigger();
+  EXPECT_EQ(view->btnShowLegendStyle->text().toStdString(), "Legend: Label Value");
+  EXPECT_EQ(view->chartGraph->LegendEntryText(0).toStdString(),
+            "2023 " + QLocale().toString(cells.front().value, 'f', 0).toStdString());
+  Entry(view->pmLegendDisplayText, 0)->trigger();
   EXPECT_EQ(view->chartGraph->LeftAxisTitle().toStdString(), "Unit Sales");
 
   struct Case {
@@ -194,7 +204,9 @@ TEST_F(ChartViewTest, EachKindDrawsTheCellsOfTheResult) {
     EXPECT_EQ(view->chartGraph->PointSpots().size(), cells.size());
     EXPECT_TRUE(HasColor(view->chartGraph->RenderImage(QSize(640, 400)), qRgb(0x00, 0x4F, 0x9A)));
     EXPECT_EQ(view->btnGroupBy->isEnabled(), !c.single_series_kind);
-    if (c.single_series_kind) EXPECT_EQ(view->btnGroupBy->text().toStdString(), "No Group By");
+    if (c.single_series_kind) {
+      EXPECT_EQ(view->btnGroupBy->text().toStdString(), "No Group By");
+    }
     const bool annotations = c.kind == ckBar || c.kind == ckStacked || c.kind == ckLine;
     EXPECT_EQ(view->chkShowAnotations->isEnabled(), annotations);
     EXPECT_EQ(view->chikShowBottomLabels->isEnabled(), c.kind == ckBar || c.kind == ckLine);
@@ -281,7 +293,10 @@ TEST_F(ChartViewTest, GroupingByARowDimensionMakesOneSeriesPerMember) {
       EXPECT_FALSE(series.ColorEachPoint);
     }
     EXPECT_EQ(view->chartGraph->PointSpots().size(), 6u);
-    // The legend switches a series off and on again.
+    // The legend lists the groups; a click on one switches its series off and on again.
+    ASSERT_EQ(view->chartGraph->LegendEntryCount(), 2);
+    EXPECT_EQ(view->chartGraph->LegendEntryText(1).toStdString(),
+              "\u2611 " + QString::fromStdString(Content().Series[1].Title).trimmed().toStdString());
     view->chartGraph->SetSeriesVisible(1, false);
     EXPECT_EQ(view->chartGraph->PointSpots().size(), 3u);
     view->chartGraph->SetSeriesVisible(1, true);
@@ -308,6 +323,94 @@ TEST_F(ChartViewTest, TheAllMembersAreChartedOnlyWithShowAllLevel) {
   EXPECT_EQ(PointsOf(Content().Series.at(0)), countries);
   view->chkShowAllLevel->click();
   EXPECT_EQ(Content().Series.at(0).Points.size(), 4u);
+}
+
+TEST_F(ChartViewTest, ColoursZeroSuppressionAndAnEmptyChart) {
+  // Single-series points take the palette in turn from its second colour, wrapping to black.
+  Display().RemoveFromAxes("[Time]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Store].[Store City].members", acRows, cmStep);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Rows(), 48);
+  const std::vector<TChartPoint>& points = Content().Series.at(0).Points;
+  ASSERT_EQ(points.size(), 48u);
+  EXPECT_EQ(points[0].Color, 0x004F9Au);
+  EXPECT_EQ(points[1].Color, 0xE7B400u);
+  EXPECT_EQ(points[40].Color, 0x666666u);
+  EXPECT_EQ(points[41].Color, 0x000000u);
+  EXPECT_EQ(points[42].Color, 0x004F9Au);
+
+  // The empty year charts as 0, and not at all once zeros are suppressed.
+  Display().RemoveFromAxes("[Store]", cmStep, tpKeep);
+  Display().AddSetToAxis("[Time].[Calendar].[Year].members", acRows, cmStep);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 4u);
+  EXPECT_EQ(Content().Series.at(0).Points.back().Label, "2026 ");
+  EXPECT_EQ(Content().Series.at(0).Points.back().Value, 0);
+  Display().SetZeroSuppression(true);
+  Display().RefreshDisplay();
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 3u);
+  EXPECT_EQ(Content().Series.at(0).Points.back().Label, "2025 ");
+  Display().SetZeroSuppression(false);
+
+  // Only (All) points without the (All) level: no chart, and the explanation behind it.
+  Show({"[Store].[All Stores]"});
+  view->chkShowAllLevel->click();
+  EXPECT_EQ(Content().ItemCount(), 0);
+  EXPECT_FALSE(Content().Visible);
+  EXPECT_TRUE(view->lblGraphEmptyText->isVisible());
+  EXPECT_FALSE(view->chartGraph->isVisible());
+  view->chkShowAllLevel->click();
+  EXPECT_TRUE(Content().Visible);
+  EXPECT_TRUE(view->chartGraph->isVisible());
+}
+
+TEST_F(ChartViewTest, TheMeasureMenuOffersCalculatedMeasuresAndColumns) {
+  auto margin = std::make_shared<TCalculatedMeasure>();
+  margin->Caption = "Margin";
+  margin->MemberName = "Margin_CM";
+  margin->LeftSide = "[Measures].[Store Sales]";
+  margin->LeftSideExpressionType = etMeasure;
+  margin->Operator = "-";
+  margin->RightSide = "[Measures].[Store Cost]";
+  margin->RightSideExpressionType = etMeasure;
+  Display().ShowCalculatedMeasure(margin);
+  Grid().ClearColSelect();
+  Grid().SetColSelected(Grid().FixedCols(), true);
+  Grid().SetColSelected(Grid().FixedCols() + 1, true);
+  ASSERT_TRUE(AddGrowthColumn(Display(), false));
+  view->BuildMeasureMenu();
+
+  std::vector<std::string> entries;
+  for (QAction* action : view->pmMeasure->actions())
+    if (action->isVisible()) entries.push_back(action->text().toStdString());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Unit Sales", "Margin", "Calculated Columns"}));
+  EXPECT_EQ(view->MeasureNames(),
+            (std::vector<std::string>{"[Measures].[Unit Sales]", "[Measures].[Margin_CM]"}));
+  ASSERT_EQ(view->pmCalculatedColumns->actions().size(), 1);
+  const std::string column = Display().CalculatedColumns().Item(0).Caption;
+  EXPECT_EQ(view->pmCalculatedColumns->actions().front()->text().toStdString(), column);
+
+  // The calculated measure: its column of the result, year by year.
+  Entry(view->pmMeasure, -1)->trigger();
+  EXPECT_EQ(view->btnMeasures->text().toStdString(), "Margin");
+  std::vector<Point> margins;
+  for (int r = 0; r < Rows(); ++r) margins.push_back({Captions(1, r), Cell(1, r)});
+  EXPECT_EQ(PointsOf(Content().Series.at(0)), margins);
+
+  // The calculated column: its own numbers, one per year.
+  view->pmCalculatedColumns->actions().front()->trigger();
+  EXPECT_TRUE(Display().ChartFromCalculatedColumn);
+  EXPECT_EQ(Display().ChartCalculatedColumn, column);
+  EXPECT_EQ(view->chartGraph->LeftAxisTitle().toStdString(), column);
+  ASSERT_EQ(Content().Series.at(0).Points.size(), 4u);
+  const std::vector<double> values = Display().ColumnValues(Columns());
+  ASSERT_EQ(values.size(), 4u);
+  for (size_t p = 0; p < values.size(); ++p)
+    EXPECT_DOUBLE_EQ(Content().Series.at(0).Points[p].Value, values[p]) << p;
+  // Back to a measure of the query.
+  Entry(view->pmMeasure, 0)->trigger();
+  EXPECT_FALSE(Display().ChartFromCalculatedColumn);
+  EXPECT_EQ(Content().Series.at(0).Points.front().Value, Cell(0, 0));
 }
 
 TEST_F(ChartViewTest, MoreThan200PointsSwitchTheChartOff) {

@@ -8,8 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPieSeries>
-#include <QPieSlice>
+#include <QWheelEvent>
 #include <QValueAxis>
 #include <QtMath>
 #include <algorithm>
@@ -19,6 +18,9 @@
 namespace {
 
 constexpr int kMaxBottomLabelRoom = 120;
+constexpr int kMaxLegendWidth = 220;
+constexpr int kLegendMarker = 10;
+constexpr int kLegendRows = 100;
 constexpr double kDonutHole = 0.40;
 constexpr double kPieSize = 0.75;
 
@@ -48,8 +50,8 @@ QString Trimmed(const std::string& text) {
 
 }  // namespace
 
-// Draws the bar kinds, the pyramid, lines, marks, bottom labels and the annotation over the
-// chart's plot area; the chart's own series draw only pies.
+// Draws every kind, the marks, the bottom labels, the legend and the annotation over the
+// chart's plot area.
 class TChartGraph::TDrawing : public QGraphicsObject {
  public:
   explicit TDrawing(TChartGraph& graph) : graph_(graph) { setZValue(100); }
@@ -65,9 +67,28 @@ class TChartGraph::TDrawing : public QGraphicsObject {
     if (content.Kind == ckLine) PaintLines(*painter);
     if (graph_.bottom_labels_ && (graph_.IsBarKind() || content.Kind == ckLine))
       PaintBottomLabels(*painter);
-    if (content.MarksVisible && content.Kind != ckPie && content.Kind != ckDonut)
-      PaintMarks(*painter);
+    if (content.Kind == ckPie || content.Kind == ckDonut) PaintPie(*painter);
+    if (content.MarksVisible) PaintMarks(*painter);
     PaintAnnotation(*painter);
+    if (graph_.LegendShown()) PaintLegend(*painter);
+  }
+
+  // The legend's rows that fit, from the first one scrolled to: entry number and place.
+  std::vector<std::pair<int, QRectF>> LegendRows() const {
+    std::vector<std::pair<int, QRectF>> rows;
+    if (!graph_.LegendShown()) return rows;
+    const QRectF bounds = boundingRect();
+    const QFontMetricsF metrics(graph_.font());
+    const double height = std::max(metrics.height(), double(kLegendMarker)) + 4;
+    const double left = bounds.right() - 5 - graph_.legend_width_;
+    double top = Plot().top();
+    const int count = std::min(graph_.LegendEntryCount(), kLegendRows);
+    for (int entry = graph_.legend_first_; entry < count; ++entry) {
+      if (top + height > bounds.bottom() - 4) break;
+      rows.push_back({entry, QRectF(left, top, graph_.legend_width_, height)});
+      top += height;
+    }
+    return rows;
   }
 
   // One drawn point: its place and, for bars, the front face.
@@ -317,21 +338,80 @@ class TChartGraph::TDrawing : public QGraphicsObject {
     }
   }
 
-  std::vector<Spot> PieSpots() const {
-    const TChartContent& content = graph_.content_;
-    if (content.Series.empty() || !graph_.pie_) return {};
+  QRectF PieRect() const {
     const QRectF plot = Plot();
     const double radius = std::min(plot.width(), plot.height()) / 2 * kPieSize;
+    return QRectF(plot.center() - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+  }
+
+  // Slices clockwise from twelve o'clock, in degrees; negative values count as none.
+  std::vector<std::pair<double, double>> PieAngles() const {
+    std::vector<std::pair<double, double>> angles;
+    const TChartContent& content = graph_.content_;
+    if (content.Series.empty()) return angles;
+    double total = 0;
+    for (const TChartPoint& point : content.Series.front().Points) total += std::max(point.Value, 0.0);
+    double start = 0;
+    for (const TChartPoint& point : content.Series.front().Points) {
+      const double span = total > 0 ? std::max(point.Value, 0.0) / total * 360.0 : 0;
+      angles.push_back({start, span});
+      start += span;
+    }
+    return angles;
+  }
+
+  std::vector<Spot> PieSpots() const {
+    const QRectF pie = PieRect();
+    const double radius = pie.width() / 2;
     std::vector<Spot> spots;
-    const QList<QPieSlice*> slices = graph_.pie_->slices();
-    for (int p = 0; p < slices.size(); ++p) {
-      const QPieSlice* slice = slices[p];
-      const double middle = qDegreesToRadians(slice->startAngle() + slice->angleSpan() / 2);
-      const QPointF at(plot.center().x() + std::sin(middle) * radius * 0.85,
-                       plot.center().y() - std::cos(middle) * radius * 0.85);
-      spots.push_back({0, p, at, QRectF(at, QSizeF()), {}});
+    const auto angles = PieAngles();
+    for (size_t p = 0; p < angles.size(); ++p) {
+      const double middle = qDegreesToRadians(angles[p].first + angles[p].second / 2);
+      const QPointF at(pie.center().x() + std::sin(middle) * radius * 0.85,
+                       pie.center().y() - std::cos(middle) * radius * 0.85);
+      spots.push_back({0, static_cast<int>(p), at, QRectF(at, QSizeF()), {}});
     }
     return spots;
+  }
+
+  void PaintPie(QPainter& painter) const {
+    const QRectF pie = PieRect();
+    const auto angles = PieAngles();
+    for (size_t p = 0; p < angles.size(); ++p) {
+      const QColor color = PointColor(0, static_cast<int>(p));
+      painter.setPen(QPen(color.darker(150), 1));
+      painter.setBrush(color);
+      // Qt counts sixteenths of a degree anticlockwise from three o'clock.
+      painter.drawPie(pie, qRound((90 - angles[p].first) * 16), -qRound(angles[p].second * 16));
+    }
+    if (graph_.content_.Kind == ckDonut) {
+      const double hole = pie.width() * kDonutHole;
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(graph_.background_);
+      painter.drawEllipse(pie.center(), hole / 2, hole / 2);
+    }
+  }
+
+  void PaintLegend(QPainter& painter) const {
+    painter.setPen(Qt::black);
+    for (const auto& [entry, row] : LegendRows()) {
+      const bool off = graph_.content_.LegendCheckBoxes && !graph_.SeriesVisible(entry);
+      const QRectF marker(row.left() + 2, row.center().y() - kLegendMarker / 2.0, kLegendMarker,
+                          kLegendMarker);
+      QColor color = graph_.content_.LegendCheckBoxes
+                         ? ToColor(graph_.content_.Series[static_cast<size_t>(entry)].Color)
+                         : PointColor(0, entry);
+      // Square symbols, a fifth see-through.
+      color.setAlphaF(0.8);
+      painter.setBrush(color);
+      painter.setPen(QPen(Qt::darkGray, 1));
+      painter.drawRect(marker);
+      painter.setPen(off ? Qt::gray : Qt::black);
+      const QRectF text(marker.right() + 5, row.top(), row.right() - marker.right() - 5, row.height());
+      const QFontMetricsF metrics(painter.font());
+      painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                       metrics.elidedText(graph_.LegendEntryText(entry), Qt::ElideRight, text.width()));
+    }
   }
 
   void PaintBottomLabels(QPainter& painter) const {
@@ -408,9 +488,7 @@ TChartGraph::TChartGraph(QWidget* parent) : QChartView(new QChart(), parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QChart* graph = chart();
   graph->setAnimationOptions(QChart::NoAnimation);
-  graph->legend()->setAlignment(Qt::AlignRight);
-  graph->legend()->setMarkerShape(QLegend::MarkerShapeRectangle);
-  graph->legend()->setShowToolTips(true);
+  graph->legend()->hide();
   axis_y_ = new QValueAxis(graph);
   axis_y_->setLabelFormat("%.10g");
   graph->addAxis(axis_y_, Qt::AlignLeft);
@@ -433,80 +511,42 @@ void TChartGraph::ShowContent(const TChartContent& content) {
 }
 
 bool TChartGraph::IsBarKind() const {
+  // An unknown kind is drawn as bars.
   const int kind = content_.Kind;
-  return kind == ckBar || kind == ckManhattan || kind == ckStacked || kind == ckGroupedBar ||
-         (kind != ckPie && kind != ckDonut && kind != ckPyramid && kind != ckLine);
+  return kind != ckPie && kind != ckDonut && kind != ckPyramid && kind != ckLine;
 }
 
 void TChartGraph::Rebuild() {
-  QChart* graph = chart();
-  if (pie_) {
-    graph->removeSeries(pie_);
-    delete pie_;
-    pie_ = nullptr;
-  }
-  const bool pie_kind = content_.Kind == ckPie || content_.Kind == ckDonut;
-  pie_ = new QPieSeries();
-  if (pie_kind && !content_.Series.empty()) {
-    pie_->setPieSize(kPieSize);
-    pie_->setHoleSize(content_.Kind == ckDonut ? kDonutHole * kPieSize : 0);
-    const TChartSeries& series = content_.Series.front();
-    for (size_t p = 0; p < series.Points.size(); ++p) {
-      QPieSlice* slice = pie_->append(QString(), std::max(series.Points[p].Value, 0.0));
-      slice->setColor(ToColor(series.ColorEachPoint ? series.Points[p].Color : series.Color));
-      slice->setBorderColor(slice->color().darker(150));
-      slice->setLabelVisible(content_.MarksVisible);
-      slice->setLabel(MarkText(0, static_cast<int>(p)));
-      slice->setLabelPosition(QPieSlice::LabelOutside);
-    }
-  } else {
-    // A pie of no size that carries the legend: one entry per point of a single series,
-    // else one per series.
-    pie_->setPieSize(0);
-    const bool single = content_.Series.size() == 1 && content_.Series.front().ColorEachPoint;
-    if (single) {
-      for (const TChartPoint& point : content_.Series.front().Points)
-        pie_->append(QString(), 1)->setColor(ToColor(point.Color));
-    } else {
-      for (const TChartSeries& series : content_.Series)
-        pie_->append(QString(), 1)->setColor(ToColor(series.Color));
-    }
-    for (QPieSlice* slice : pie_->slices()) slice->setPen(Qt::NoPen);
-  }
-  graph->addSeries(pie_);
-  const QList<QLegendMarker*> markers = graph->legend()->markers(pie_);
-  for (int m = 0; m < markers.size(); ++m) {
-    QLegendMarker* marker = markers[m];
-    connect(marker, &QLegendMarker::clicked, this, [this, m] {
-      if (!content_.LegendCheckBoxes) return;
-      SetSeriesVisible(m, !SeriesVisible(m));
-    });
-  }
-  ApplyLegend();
-  axis_y_->setVisible(!pie_kind && content_.Kind != ckPyramid && content_.Visible);
-  graph->setPlotAreaBackgroundVisible(!pie_kind && content_.Kind != ckPyramid);
+  const bool frame = content_.Kind != ckPie && content_.Kind != ckDonut && content_.Kind != ckPyramid;
+  axis_y_->setVisible(frame && content_.Visible);
+  chart()->setPlotAreaBackgroundVisible(frame);
+  legend_first_ = 0;
   ApplyAxisRange();
   ApplyTitle();
   ApplyMargins();
   drawing_->update();
 }
 
+bool TChartGraph::LegendShown() const {
+  return legend_style_ != -1 && content_.Visible && LegendEntryCount() > 0;
+}
+
+int TChartGraph::LegendEntryCount() const {
+  if (content_.LegendCheckBoxes) return static_cast<int>(content_.Series.size());
+  return content_.Series.empty() ? 0 : static_cast<int>(content_.Series.front().Points.size());
+}
+
+QString TChartGraph::LegendEntryText(int entry) const {
+  if (!content_.LegendCheckBoxes) return LegendText(0, entry);
+  if (entry < 0 || static_cast<size_t>(entry) >= content_.Series.size()) return {};
+  // Grouped charts let the user switch series off: a check box before each.
+  return QString::fromUtf8(SeriesVisible(entry) ? "\u2611 " : "\u2610 ") +
+         Trimmed(content_.Series[static_cast<size_t>(entry)].Title);
+}
+
 void TChartGraph::ApplyLegend() {
-  QLegend* legend = chart()->legend();
-  legend->setVisible(legend_style_ != -1 && content_.Visible);
-  const QList<QLegendMarker*> markers = legend->markers(pie_);
-  for (int m = 0; m < markers.size(); ++m) {
-    const bool per_series = content_.LegendCheckBoxes;
-    QString text = per_series ? Trimmed(content_.Series[static_cast<size_t>(m)].Title) : LegendText(0, m);
-    if (per_series && !SeriesVisible(m)) {
-      markers[m]->setLabelBrush(QBrush(Qt::gray));
-      text = QString::fromUtf8("\u2610 ") + text;
-    } else if (per_series) {
-      markers[m]->setLabelBrush(QBrush(Qt::black));
-      text = QString::fromUtf8("\u2611 ") + text;
-    }
-    markers[m]->setLabel(text);
-  }
+  ApplyMargins();
+  drawing_->update();
 }
 
 QString TChartGraph::LegendText(int series, int point) const {
@@ -601,7 +641,15 @@ void TChartGraph::ApplyMargins() {
         widest = std::max(widest, metrics.horizontalAdvance(Trimmed(point.Label)));
     bottom += std::min(widest, kMaxBottomLabelRoom) + 6;
   }
-  chart()->setMargins(QMargins(0, 10, 5, bottom));
+  legend_width_ = 0;
+  if (LegendShown()) {
+    const QFontMetrics metrics(font());
+    const int count = std::min(LegendEntryCount(), kLegendRows);
+    for (int entry = 0; entry < count; ++entry)
+      legend_width_ = std::max(legend_width_, metrics.horizontalAdvance(LegendEntryText(entry)));
+    legend_width_ = std::min(legend_width_ + kLegendMarker + 12, kMaxLegendWidth);
+  }
+  chart()->setMargins(QMargins(0, 10, 5 + legend_width_ + (legend_width_ ? 8 : 0), bottom));
 }
 
 void TChartGraph::SetTitleText(const QString& text) {
@@ -742,6 +790,30 @@ QImage TChartGraph::RenderImage(const QSize& size) const {
   QPainter painter(&image);
   Render(painter, size, QRectF(QPointF(0, 0), size));
   return image;
+}
+
+void TChartGraph::mousePressEvent(QMouseEvent* event) {
+  const QPointF at = mapToScene(event->position().toPoint());
+  if (content_.LegendCheckBoxes)
+    for (const auto& [entry, row] : drawing_->LegendRows())
+      if (row.contains(at)) {
+        SetSeriesVisible(entry, !SeriesVisible(entry));
+        return;
+      }
+  QChartView::mousePressEvent(event);
+}
+
+void TChartGraph::wheelEvent(QWheelEvent* event) {
+  const std::vector<std::pair<int, QRectF>> rows = drawing_->LegendRows();
+  const QPointF at = mapToScene(event->position().toPoint());
+  if (!rows.empty() && at.x() >= rows.front().second.left()) {
+    const int step = event->angleDelta().y() < 0 ? 1 : -1;
+    const int last = std::min(LegendEntryCount(), kLegendRows) - static_cast<int>(rows.size());
+    legend_first_ = std::clamp(legend_first_ + step, 0, std::max(last, 0));
+    drawing_->update();
+    return;
+  }
+  QChartView::wheelEvent(event);
 }
 
 void TChartGraph::mouseMoveEvent(QMouseEvent* event) {

@@ -10,13 +10,15 @@
 
 #include "chart/chart_panel.h"
 
-class QPieSeries;
 class QValueAxis;
 
 // The chart under the grid: draws what the chart builder built on a Qt chart. The chart gives
-// the frame (title, value axis, legend, walls) and draws pies natively; bars, Manhattan rows,
-// the pyramid, lines, their marks, the bottom labels, the 3D depth and the annotation are
-// drawn on it by a drawing item of our own, placed by the chart's plot area and value axis.
+// the frame (title, value axis with its title and grid, plot area and walls) and lays it out;
+// the kinds themselves (bars, Manhattan rows, stacks, pies and donuts, the pyramid, lines),
+// their marks, the bottom labels, the 3D depth, the legend and the annotation are drawn on it
+// by a drawing item of our own, placed by the chart's plot area and value axis. Drawn so, a
+// chart of 200 points costs no more than one item; Qt Charts' own series would make a
+// graphics object with its connections for every point and legend entry.
 class TChartGraph : public QChartView, public TChartPanel {
   Q_OBJECT
  public:
@@ -49,6 +51,9 @@ class TChartGraph : public QChartView, public TChartPanel {
   void SetAnnotationVisible(bool visible);
   bool AnnotationVisible() const { return annotation_visible_; }
   QString AnnotationText() const;
+  // The legend's entries: the points of a single series, else the series.
+  int LegendEntryCount() const;
+  QString LegendEntryText(int entry) const;
   // Puts the annotation on the drawn point nearest to the position (widget coordinates).
   void MoveAnnotationNear(const QPointF& position);
   // The background (the chart and its back wall) and the walls' colour.
@@ -79,6 +84,10 @@ class TChartGraph : public QChartView, public TChartPanel {
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  // A click on a grouped chart's legend entry switches its series off or on.
+  void mousePressEvent(QMouseEvent* event) override;
+  // The wheel over the legend scrolls it.
+  void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -90,6 +99,7 @@ class TChartGraph : public QChartView, public TChartPanel {
   void ApplyTitle();
   void ApplyAxisRange();
   void ApplyMargins();
+  bool LegendShown() const;
   bool IsBarKind() const;
   // The legend entry of a point or series, in the legend's text style.
   QString LegendText(int series, int point) const;
@@ -99,8 +109,8 @@ class TChartGraph : public QChartView, public TChartPanel {
   TChartContent content_;
   std::vector<bool> series_visible_;
   QValueAxis* axis_y_ = nullptr;
-  // Pies draw natively; other kinds carry their legend on a pie of no size.
-  QPieSeries* pie_ = nullptr;
+  int legend_width_ = 0;
+  int legend_first_ = 0;
   TDrawing* drawing_ = nullptr;
   QString title_;
   bool title_visible_ = false;

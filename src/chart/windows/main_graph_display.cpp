@@ -40,6 +40,17 @@ const char* const kChartCaptions[] = {"Bar Chart",         "Pie Chart",     "Man
                                       "Stacked Chart",     "Donut Chart",   "Grouped Bar Chart",
                                       "Pyramid Chart",     "Line Chart"};
 
+// The chart view's handler of the measure choices: the handler registered before it (the
+// navigator's) runs first, so that both keep working on the one notification.
+struct TMeasureChoicesHandler {
+  TfrmMainGraphDisplay* view;
+  TNotifyEvent previous;
+  void operator()(void* sender) const {
+    if (previous) previous(sender);
+    view->BuildMeasureMenu();
+  }
+};
+
 bool HasAnnotations(int kind) { return kind == ckBar || kind == ckStacked || kind == ckLine; }
 bool HasBottomLabels(int kind) { return kind == ckBar || kind == ckLine; }
 bool IsSingleSeriesKind(int kind) { return kind == ckPie || kind == ckDonut || kind == ckPyramid; }
@@ -77,7 +88,10 @@ TfrmMainGraphDisplay::~TfrmMainGraphDisplay() { Detach(); }
 void TfrmMainGraphDisplay::Detach() {
   if (detached_ || !gDisplayManager) return;
   detached_ = true;
-  gDisplayManager->OnMeasureChoicesChanged = previous_measure_choices_;
+  // Only our own handler is taken back: a window that registered since keeps its own.
+  if (const auto* ours = gDisplayManager->OnMeasureChoicesChanged.target<TMeasureChoicesHandler>();
+      ours && ours->view == this)
+    gDisplayManager->OnMeasureChoicesChanged = ours->previous;
   gDisplayManager->OnAxisDimensionsChanged = nullptr;
   gDisplayManager->OnInitialView = nullptr;
   gDisplayManager->OnShowAllLevelCleared = nullptr;
@@ -89,6 +103,8 @@ QToolButton* TfrmMainGraphDisplay::MenuButton(const char* name, QMenu* menu, con
   button->setObjectName(name);
   button->setToolTip(hint);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  // A narrow chart pane cuts the captions rather than squeezing the navigator beside it.
+  button->setMinimumWidth(24);
   if (menu) {
     button->setMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
@@ -204,7 +220,10 @@ void TfrmMainGraphDisplay::CreateControls() {
   chkShowAnotations->setObjectName("chkShowAnotations");
   chikShowBottomLabels = new QCheckBox("Show Bottom Labels", this);
   chikShowBottomLabels->setObjectName("chikShowBottomLabels");
-  for (QCheckBox* box : {chkShowAllLevel, chkShowAnotations, chikShowBottomLabels}) checks->addWidget(box);
+  for (QCheckBox* box : {chkShowAllLevel, chkShowAnotations, chikShowBottomLabels}) {
+    box->setMinimumWidth(24);
+    checks->addWidget(box);
+  }
   checks->addStretch(1);
   for (QToolButton* button : {btnExport, btnCopyToClipboard, btnPrint, btnRotate}) checks->addWidget(button);
   layout->addLayout(checks);
@@ -289,12 +308,8 @@ void TfrmMainGraphDisplay::ShowEmptyTextWhenNoChart() {
 }
 
 void TfrmMainGraphDisplay::RegisterNotifications() {
-  // The navigator refreshes its measure checks on the same notification; both keep working.
-  previous_measure_choices_ = gDisplayManager->OnMeasureChoicesChanged;
-  gDisplayManager->OnMeasureChoicesChanged = [this](void* sender) {
-    if (previous_measure_choices_) previous_measure_choices_(sender);
-    BuildMeasureMenu();
-  };
+  gDisplayManager->OnMeasureChoicesChanged =
+      TMeasureChoicesHandler{this, gDisplayManager->OnMeasureChoicesChanged};
   gDisplayManager->OnAxisDimensionsChanged = [this](void*) { BuildGroupByMenu(); };
   gDisplayManager->OnInitialView = [this](void*) {
     if (pmGroupBy->actions().size() <= 1) return;
@@ -332,7 +347,11 @@ void TfrmMainGraphDisplay::BuildMeasureMenu() {
   pmMeasure->clear();
   pmCalculatedColumns->clear();
   measure_names_.clear();
-  auto choose = [this](int tag) { ChooseMeasure(tag); };
+  // A click on a measure leaves a charted calculated column; a rebuild of the menu keeps it.
+  auto choose = [this](int tag) {
+    gDisplayManager->ChartFromCalculatedColumn = false;
+    ChooseMeasure(tag);
+  };
   if (gDisplayManager->IsCubeOpen()) {
     if (const std::unique_ptr<TDimension> measures = gDisplayManager->GetDimensionWithSelection("[Measures]")) {
       for (int m = 0; m < measures->MemberCount(); ++m) {

@@ -110,6 +110,4 @@ class TfrmMainGraphDisplay : public TContentForm {
   std::vector<std::string> measure_names_;
   bool building_measures_ = false;
   bool detached_ = false;
-  // The measure choices' handler registered before ours, called first and put back at the end.
-  std::function<void(void*)> previous_measure_choices_;
 };

@@ -618,21 +618,8 @@ void TfrmMain::acResetCubeExecute() {
 }
 
 void TfrmMain::acSuppressZerosExecute() {
-  if (gDisplayManager->CalculatedColumns().Count() > 0) {
-    if (!gUserInterface->ConfirmYesNo(
-            "You currently have calculated columns displaying.\r\rWould you like to remove all "
-            "your current Calculated Columns and enable Zero Suppression?")) {
-      UpdateCommandStates();  // the button springs back
-      return;
-    }
-    gDisplayManager->SaveUndoState();
-    gDisplayManager->RemoveAllCalculatedColumns();
-  }
-  const bool on = !gDisplayManager->ZeroSuppression();
-  gDisplayManager->SetZeroSuppression(on);
-  if (gConfig)
-    gConfig->SuppressZeros = on;
-  gDisplayManager->RefreshDisplay();
+  gDisplayManager->ToggleZeroSuppression();
+  // Declined, the button springs back.
   UpdateCommandStates();
 }
 

@@ -173,12 +173,12 @@ void TfrmSelectMembersForDisplayV3::SetFilterMode(bool on) {
   rbAddToCols->setVisible(!on && members_mode_);
 }
 
-void TfrmSelectMembersForDisplayV3::SetAxis(int axis) {
-  (axis == 2 ? rbAddToCols : rbAddToRows)->setChecked(true);
+void TfrmSelectMembersForDisplayV3::SetAxis(TAxisCode axis) {
+  (axis == acColumns ? rbAddToCols : rbAddToRows)->setChecked(true);
 }
 
-int TfrmSelectMembersForDisplayV3::GetAxis() const {
-  return rbAddToRows->isChecked() ? 1 : 2;
+TAxisCode TfrmSelectMembersForDisplayV3::GetAxis() const {
+  return rbAddToRows->isChecked() ? acRows : acColumns;
 }
 
 std::vector<std::string> TfrmSelectMembersForDisplayV3::GetSelection() {

@@ -14,6 +14,7 @@
 #include "adomd/object_model.h"
 #include "dialogs/member_tree_model.h"
 #include "forms/content_form.h"
+#include "query/mdx_entry.h"
 
 // Lets the user tick members of one hierarchy and gives back their unique names; it changes
 // nothing in the query itself. Members are read as branches open.
@@ -30,8 +31,8 @@ class TfrmSelectMembersForDisplayV3 : public TContentForm {
   void SetInitialSelection(const std::vector<std::string>& names);
   void SetMembersMode(bool on);
   void SetFilterMode(bool on);
-  void SetAxis(int axis);
-  int GetAxis() const;
+  void SetAxis(TAxisCode axis);
+  TAxisCode GetAxis() const;
   std::vector<std::string> GetSelection();
   const std::shared_ptr<adomd::Hierarchy>& Hierarchy() const { return hierarchy_; }
   TMemberTreeModel& Model() { return model_; }

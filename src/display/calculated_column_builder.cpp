@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "config/log_file.h"
+#include "display/cell_identity.h"
 #include "display/display_grid.h"
 
 namespace {
@@ -85,7 +86,7 @@ int TCalculatedColumnBuilder::AppendGridColumn() {
 int TCalculatedColumnBuilder::FirstDataRow() const {
   const int first_col = Grid->FixedCols();
   for (int row = 1; row < Grid->RowCount(); ++row)
-    if (CellLookup && CellLookup(first_col, row) == "d") return row;
+    if (CellLookup && IsDataCell(CellLookup(first_col, row))) return row;
   return 2;
 }
 

@@ -227,21 +227,22 @@ void TDisplayManager::SetChartEnabled(bool enabled) { chart_builder_->Enabled = 
 
 // ---- Query state ----------------------------------------------------------------------
 
-void TDisplayManager::RefreshAfter(bool as_user_action) {
-  if (as_user_action) RefreshDisplay();
+void TDisplayManager::RefreshAfter(TChangeKind change) {
+  if (change == ckUserAction) RefreshDisplay();
 }
 
-bool TDisplayManager::AddMeasure(const std::string& unique_name, int axis, bool as_user_action) {
-  const bool result = query_builder_->AddMember(unique_name, axis, as_user_action);
-  RefreshAfter(as_user_action);
+bool TDisplayManager::AddMeasure(const std::string& unique_name, TAxisCode axis,
+                                 TChangeKind change) {
+  const bool result = query_builder_->AddMember(unique_name, axis, change);
+  RefreshAfter(change);
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
   return result;
 }
 
-bool TDisplayManager::AddSetToAxis(const std::string& set, int axis, bool as_user_action, int) {
-  const bool result = query_builder_->AddSet(set, axis, as_user_action);
-  RefreshAfter(as_user_action);
+bool TDisplayManager::AddSetToAxis(const std::string& set, TAxisCode axis, TChangeKind change) {
+  const bool result = query_builder_->AddSet(set, axis, change);
+  RefreshAfter(change);
   Raise(OnAxisDimensionsChanged);
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
@@ -266,35 +267,33 @@ std::string AxisSetOf(const TDimensionObject& payload) {
 
 }  // namespace
 
-bool TDisplayManager::PlaceOnAxis(TDimensionObject* payload, int axis,
+bool TDisplayManager::PlaceOnAxis(const TDimensionObject& payload, TAxisCode axis,
                                   const std::function<bool()>& confirm_volume) {
-  if (!payload) return false;
-  if ((payload->EstimatedCount > kLargeLevel || IsLargeSecondLevel(*payload)) &&
+  if ((payload.EstimatedCount > kLargeLevel || IsLargeSecondLevel(payload)) &&
       !(confirm_volume && confirm_volume()))
     return false;
-  const std::string set = AxisSetOf(*payload);
+  const std::string set = AxisSetOf(payload);
   if (set.empty()) return false;
-  payload->Active = true;
-  return AddSetToAxis(set, axis, true);
+  return AddSetToAxis(set, axis, ckUserAction);
 }
 
-bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, int axis) {
+bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, TAxisCode axis) {
   const bool result = query_builder_->InsertMembers(members, -1, axis);
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
   return result;
 }
 
-bool TDisplayManager::AddFilterMember(const std::string& unique_name, bool as_user_action) {
-  const bool result = query_builder_->AddFilterMember(unique_name, as_user_action);
-  RefreshAfter(as_user_action);
+bool TDisplayManager::AddFilterMember(const std::string& unique_name, TChangeKind change) {
+  const bool result = query_builder_->AddFilterMember(unique_name, change);
+  RefreshAfter(change);
   return result;
 }
 
-void TDisplayManager::RemoveFromAxes(const std::string& unique_name, bool as_user_action,
-                                     bool reset_time_periods) {
-  query_builder_->RemoveDimension(unique_name, as_user_action, reset_time_periods);
-  RefreshAfter(as_user_action);
+void TDisplayManager::RemoveFromAxes(const std::string& unique_name, TChangeKind change,
+                                     TTimePeriodsOnRemove time_periods) {
+  query_builder_->RemoveDimension(unique_name, change, time_periods);
+  RefreshAfter(change);
   if (chart_builder_->Enabled && !chart_builder_->GroupBy.empty()) {
     chart_builder_->GroupBy.clear();
     Raise(OnAxisDimensionsChanged);
@@ -304,17 +303,17 @@ void TDisplayManager::RemoveFromAxes(const std::string& unique_name, bool as_use
   Raise(OnFiltersChanged);
 }
 
-void TDisplayManager::RemoveFilter(const std::string& entry, bool as_user_action) {
-  query_builder_->RemoveFilterHierarchy(entry, as_user_action);
-  RefreshAfter(as_user_action);
+void TDisplayManager::RemoveFilter(const std::string& entry, TChangeKind change) {
+  query_builder_->RemoveFilterHierarchy(entry, change);
+  RefreshAfter(change);
   if (chart_builder_->Enabled) Raise(OnAxisDimensionsChanged);
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
 }
 
-void TDisplayManager::RemoveMeasure(const std::string& unique_name, bool as_user_action) {
-  query_builder_->RemoveMeasure(unique_name, as_user_action);
-  RefreshAfter(as_user_action);
+void TDisplayManager::RemoveMeasure(const std::string& unique_name, TChangeKind change) {
+  query_builder_->RemoveMeasure(unique_name, change);
+  RefreshAfter(change);
   Raise(OnQueryStateChanged);
   Raise(OnFiltersChanged);
 }
@@ -322,7 +321,7 @@ void TDisplayManager::RemoveMeasure(const std::string& unique_name, bool as_user
 bool TDisplayManager::RemoveAllMeasures() {
   const TEntryList measures = query_builder_->MeasuresMembers;
   for (auto measure = measures.rbegin(); measure != measures.rend(); ++measure)
-    query_builder_->RemoveMeasure(*measure, false);
+    query_builder_->RemoveMeasure(*measure, ckStep);
   return true;
 }
 
@@ -357,10 +356,10 @@ bool TDisplayManager::Drill(const std::string& unique_name) {
   return result;
 }
 
-void TDisplayManager::MoveDimension(const std::string& entry, int axis, bool as_user_action,
-                                    int group_position) {
+void TDisplayManager::MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
+                                    TChangeKind change) {
   SyncBuilderState();
-  query_builder_->MoveDimension(entry, axis, group_position, as_user_action);
+  query_builder_->MoveDimension(entry, axis, group_position, change);
   RefreshDisplay();
   Raise(OnFiltersChanged);
 }
@@ -464,12 +463,29 @@ void TDisplayManager::SetZeroSuppression(bool on) {
   query_builder_->ZeroSuppression = on;
 }
 
+bool TDisplayManager::ToggleZeroSuppression() {
+  if (CalculatedColumns().Count() > 0) {
+    if (!gUserInterface ||
+        !gUserInterface->ConfirmYesNo(
+            "You currently have calculated columns displaying.\r\rWould you like to remove all "
+            "your current Calculated Columns and enable Zero Suppression?"))
+      return false;
+    SaveUndoState();
+    RemoveAllCalculatedColumns();
+  }
+  const bool on = !zero_suppression_;
+  SetZeroSuppression(on);
+  if (gConfig) gConfig->SuppressZeros = on;
+  RefreshDisplay();
+  return true;
+}
+
 void TDisplayManager::SetSingleMeasureMode(bool on) {
   single_measure_mode_ = on;
   if (on) {
     SaveUndoState();
     const TEntryList measures = query_builder_->MeasuresMembers;
-    for (size_t i = measures.size(); i-- > 1;) query_builder_->RemoveMeasure(measures[i], false);
+    for (size_t i = measures.size(); i-- > 1;) query_builder_->RemoveMeasure(measures[i], ckStep);
     Raise(OnMeasuresChanged);
     Raise(OnMeasureChoicesChanged);
     RefreshDisplay();
@@ -616,24 +632,9 @@ bool TDisplayManager::IsLargeSecondLevel(const TDimensionObject& payload) {
   return false;
 }
 
-int TDisplayManager::AxisOfHierarchy(const std::string& unique_name, int& axis) {
-  if (!result_cellset_ || result_cellset_->State() != adomd::Cellset::kStateOpen) return -1;
-  const std::string wanted = HierarchyOf(DimensionPartOf(unique_name), unique_name);
-  const std::shared_ptr<adomd::Axes> axes = result_cellset_->GetAxes();
-  for (int a = 0; a < std::min(axes->Count(), 2); ++a) {
-    const std::shared_ptr<adomd::Axis> result_axis = axes->Item(a);
-    if (result_axis->GetPositions()->Count() == 0) continue;
-    const std::shared_ptr<adomd::Members> members =
-        result_axis->GetPositions()->Item(0)->GetMembers();
-    for (int m = 0; m < members->Count(); ++m) {
-      const std::string member = members->Item(m)->UniqueName();
-      if (HierarchyOf(DimensionPartOf(member), member) == wanted) {
-        axis = a;
-        return m;
-      }
-    }
-  }
-  return -1;
+TResultAxisPlace TDisplayManager::PlaceInResult(const std::string& unique_name) const {
+  if (!result_cellset_) return {};
+  return AxisOfHierarchy(*result_cellset_, CurrentCubeDef(), unique_name);
 }
 
 std::unique_ptr<TDimension> TDisplayManager::GetDimensionWithSelection(const std::string& name) {
@@ -657,7 +658,7 @@ std::vector<std::string> TDisplayManager::SelectedMembersOf(const std::string& u
   return query_builder_->GetDimensionMembers(DimensionNameOf(unique_name));
 }
 
-int TDisplayManager::AxisOfDimensionName(const std::string& name) const {
+TAxisCode TDisplayManager::AxisOfDimensionName(const std::string& name) const {
   return query_builder_->GetAxisOf("[" + name + "]");
 }
 
@@ -701,11 +702,12 @@ std::string TDisplayManager::DescribeView() const { return query_builder_->GetVi
 TDisplayGrid* TDisplayManager::Grid() const { return grid_renderer_->Grid(); }
 
 std::string TDisplayManager::CellIdentity(int col, int row) const {
-  return grid_renderer_ ? grid_renderer_->CellIdentity(col, row) : "-1";
+  return grid_renderer_ ? grid_renderer_->CellIdentity(col, row)
+                        : std::string(kNoCellIdentity);
 }
 
 bool TDisplayManager::IsHierarchyLabel(const std::string& identity) {
-  return !identity.empty() && identity != "d" &&
+  return IsMemberCell(identity) &&
          HierarchyOf(DimensionPartOf(identity), identity) == identity;
 }
 

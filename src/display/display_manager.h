@@ -11,6 +11,7 @@
 #include "connection/cube_connection.h"
 #include "display/calculated_column_host.h"
 #include "display/calculated_columns.h"
+#include "display/cell_identity.h"
 #include "display/column_selection.h"
 #include "display/display_grid.h"
 #include "display/grid_renderer_host.h"
@@ -19,6 +20,7 @@
 #include "metadata/dimension_object.h"
 #include "query/mdx_builder.h"
 #include "query/mdx_builder_host.h"
+#include "query/result_axis_lookup.h"
 
 class TTelluxViewManager;
 
@@ -87,31 +89,32 @@ class TDisplayManager : public TMDXBuilderHost,
   void SetChartPanel(TChartPanel* panel);
   void SetChartEnabled(bool enabled);
 
-  // ---- Query state (flag: as a user action, recording undo and running) -----------------
+  // ---- Query state (a user action records undo and runs; a step does neither) -----------
 
-  bool AddMeasure(const std::string& unique_name, int axis, bool as_user_action);
-  // Axis 1 rows or 2 columns; the position is not used.
-  bool AddSetToAxis(const std::string& set, int axis, bool as_user_action, int position = -1);
-  // Places a payload of the navigator or the grid on rows (1) or columns (2) as one user
+  bool AddMeasure(const std::string& unique_name, TAxisCode axis, TChangeKind change);
+  // On the rows or the columns.
+  bool AddSetToAxis(const std::string& set, TAxisCode axis, TChangeKind change);
+  // Places a payload of the navigator or the grid on the rows or the columns as one user
   // action. A level estimated at more than 500 members, or a hierarchy whose second and last
   // level has that many, is placed only when confirm_volume answers yes. False when nothing
   // was placed.
-  bool PlaceOnAxis(TDimensionObject* payload, int axis,
+  bool PlaceOnAxis(const TDimensionObject& payload, TAxisCode axis,
                    const std::function<bool()>& confirm_volume);
   // Appends the members to the axis; no undo, no run.
-  bool SetAxisMembers(const std::vector<std::string>& members, int axis);
-  bool AddFilterMember(const std::string& unique_name, bool as_user_action);
-  void RemoveFromAxes(const std::string& unique_name, bool as_user_action,
-                      bool reset_time_periods);
-  void RemoveFilter(const std::string& entry, bool as_user_action);
-  void RemoveMeasure(const std::string& unique_name, bool as_user_action);
+  bool SetAxisMembers(const std::vector<std::string>& members, TAxisCode axis);
+  bool AddFilterMember(const std::string& unique_name, TChangeKind change);
+  void RemoveFromAxes(const std::string& unique_name, TChangeKind change,
+                      TTimePeriodsOnRemove time_periods);
+  void RemoveFilter(const std::string& entry, TChangeKind change);
+  void RemoveMeasure(const std::string& unique_name, TChangeKind change);
   bool RemoveAllMeasures();
   bool ShowCalculatedMeasure(std::shared_ptr<TCalculatedMeasure> measure);
   bool HideCalculatedMeasure(const TCalculatedMeasure& measure);
   void ClearMeasures(bool refresh);
   // Expands the member, or collapses it when its descendants are shown.
   bool Drill(const std::string& unique_name);
-  void MoveDimension(const std::string& entry, int axis, bool as_user_action, int group_position);
+  void MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
+                     TChangeKind change);
   void RemoveRelativeTimeSet(const std::string& hierarchy);
   void RemoveEntry(const std::string& entry);
   void SaveUndoState();
@@ -127,6 +130,10 @@ class TDisplayManager : public TMDXBuilderHost,
   void ClearUndoRedo();
   // Records an undo state when the flag changes; the caller refreshes.
   void SetZeroSuppression(bool on);
+  // The user's Suppress Zeros command: zero suppression does not stand beside calculated
+  // columns, so while there are some it first asks to remove them. Turns it over, keeps the
+  // choice for the next start and refreshes; false when the user declined.
+  bool ToggleZeroSuppression();
   bool ZeroSuppression() const { return zero_suppression_; }
   void SetSingleMeasureMode(bool on);
   bool SingleMeasureMode() const { return single_measure_mode_; }
@@ -153,14 +160,13 @@ class TDisplayManager : public TMDXBuilderHost,
   int HierarchyCardinality(const std::string& hierarchy_unique_name) const;
   // The payload's hierarchy has two levels and more than 500 members on the second.
   bool IsLargeSecondLevel(const TDimensionObject& payload);
-  // The index of the result dimension of that hierarchy and its axis (0 columns, 1 rows);
-  // -1 when the result has none.
-  int AxisOfHierarchy(const std::string& unique_name, int& axis);
+  // Where the result shows that hierarchy; nowhere without an open result.
+  TResultAxisPlace PlaceInResult(const std::string& unique_name) const;
   // Every member of the dimension (by Name) or hierarchy (by unique name), those the query
   // shows flagged; none without a connection. The caller owns it.
   std::unique_ptr<TDimension> GetDimensionWithSelection(const std::string& name);
   std::vector<std::string> SelectedMembersOf(const std::string& unique_name) const;
-  int AxisOfDimensionName(const std::string& name) const;
+  TAxisCode AxisOfDimensionName(const std::string& name) const;
   const std::vector<std::string>& FilterEntries() const;
   TCalcuatedMeasureList& CalculatedMeasures();
   TCurrentTimeMDXBuilderList& RelativeTimeBuilders();
@@ -174,7 +180,6 @@ class TDisplayManager : public TMDXBuilderHost,
   TDisplayGrid* Grid() const;
   std::string CellIdentity(int col, int row) const override;
   bool IsHierarchyLabel(const std::string& identity);
-  static bool IsDataCell(const std::string& identity) { return identity == "d"; }
   bool IsDrillThroughEnabled() const;
   // Before copying a local cube: one filter member per dimension, else a message and false.
   bool CheckLocalCubeFilters();
@@ -184,8 +189,6 @@ class TDisplayManager : public TMDXBuilderHost,
   TMDXBuilder& QueryBuilder() const { return *query_builder_; }
   TMDXDisplayManager& GridRenderer() const { return *grid_renderer_; }
 
-  // What the navigator drags; not owned.
-  TDimensionObject* DragObject = nullptr;
   bool MeasuresPanelExpanded = false;
 
   // ---- Chart pass-throughs (they work with the chart disabled) ---------------------------
@@ -251,7 +254,7 @@ class TDisplayManager : public TMDXBuilderHost,
   // and hides its calculated measures.
   void ShowInitialView(bool drop_calculations = false);
   void AfterUndoOrRedo();
-  void RefreshAfter(bool as_user_action);
+  void RefreshAfter(TChangeKind change);
 
   bool is_cube_open_ = false;
   std::atomic<bool> cancel_requested_{false};

@@ -104,7 +104,7 @@ std::unique_ptr<TColumnSelectionList> TDisplayManager::ColumnSelections() {
       const std::string identity = CellIdentity(col, row);
       if (StartsWith(identity, kMeasurePrefix)) {
         selection.CaptionParts.insert(selection.CaptionParts.begin(), HeaderTextAt(col, row));
-      } else if (identity != "d" && identity != "-1" && !identity.empty()) {
+      } else if (IsMemberCell(identity)) {
         selection.Members.push_back(identity);
         selection.CaptionParts.push_back(HeaderTextAt(col, row));
       }
@@ -149,7 +149,7 @@ int TDisplayManager::SelectedCalculatedColumnCount() const {
   if (!grid) return 0;
   return static_cast<int>(std::count_if(
       grid->SelectedCols().begin(), grid->SelectedCols().end(), [this, grid](int col) {
-        return col >= grid->FixedCols() && CellIdentity(col, 0) == "-1";
+        return col >= grid->FixedCols() && CellIdentity(col, 0) == kNoCellIdentity;
       }));
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/ravenel_config.h"
+#include "display/cell_identity.h"
 #include "metadata/hierarchy_naming.h"
 
 namespace {
@@ -134,7 +135,7 @@ bool TMDXDisplayManager::Render() {
   const int table_cols = static_cast<int>(identities_.size());
   for (int col = grid.ColCount(); col < std::min(grid.ColCount() + extra_column_count_, table_cols);
        ++col)
-    for (std::string& identity : identities_[static_cast<size_t>(col)]) identity = "-1";
+    for (std::string& identity : identities_[static_cast<size_t>(col)]) identity = kNoCellIdentity;
 
   if (grid.ColCount() == 1) {
     grid.SetColCount(2);
@@ -258,7 +259,7 @@ void TMDXDisplayManager::WriteOneAxisData() {
     if (ColumnSkipped(p)) continue;
     TGridCell& cell = WritableCell(c, row);
     cell.Text = CellTextByOrdinal(p);
-    SetCellIdentity(c, row, "d");
+    SetCellIdentity(c, row, std::string(kDataCellIdentity));
     ApplyStyle(cell, data_style);
     cell.Alignment = TCellAlignment::Right;
     ++c;
@@ -277,7 +278,7 @@ void TMDXDisplayManager::WriteTwoAxisData() {
     for (const int p : shown_columns) {
       TGridCell& cell = WritableCell(c, r);
       cell.Text = CellText(p, q);
-      SetCellIdentity(c, r, "d");
+      SetCellIdentity(c, r, std::string(kDataCellIdentity));
       ApplyStyle(cell, data_style);
       cell.Alignment = TCellAlignment::Right;
       ++c;
@@ -288,9 +289,10 @@ void TMDXDisplayManager::WriteTwoAxisData() {
 }
 
 std::string TMDXDisplayManager::CellIdentity(int col, int row) const {
-  if (col < 0 || row < 0 || col >= static_cast<int>(identities_.size())) return "-1";
+  if (col < 0 || row < 0 || col >= static_cast<int>(identities_.size()))
+    return std::string(kNoCellIdentity);
   const std::vector<std::string>& column = identities_[static_cast<size_t>(col)];
-  if (row >= static_cast<int>(column.size())) return "-1";
+  if (row >= static_cast<int>(column.size())) return std::string(kNoCellIdentity);
   return column[static_cast<size_t>(row)];
 }
 

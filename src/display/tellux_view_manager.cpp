@@ -171,7 +171,7 @@ void ReadRelativeTimeSets(const TIniFile& ini, TCurrentTimeMDXBuilderList& sets,
     const std::shared_ptr<adomd::Dimension> dimension = find_dimension ? find_dimension(name) : nullptr;
     if (!dimension) continue;
     auto set = std::make_shared<TCurrentTimeMDXBuilder>(dimension);
-    set->Axis = static_cast<uint8_t>(ini.ReadInteger(S, "CurrentTimeAxis" + N(n), 0));
+    set->Axis = static_cast<TAxisCode>(ini.ReadInteger(S, "CurrentTimeAxis" + N(n), 0));
     uint16_t periods = 0;
     for (int bit = 0; bit < 11; ++bit)
       if (ini.ReadBool(S, kPeriodKeys[bit] + N(n), false)) periods |= static_cast<uint16_t>(1u << bit);

@@ -51,7 +51,6 @@ TfrmMainLeftMenuWithFilter::~TfrmMainLeftMenuWithFilter() {
   gDisplayManager->OnSingleMeasureModeChanged = nullptr;
   if (cube_)
     gDisplayManager->OnMeasureChoicesChanged = nullptr;
-  ClearDragObject();
 }
 
 void TfrmMainLeftMenuWithFilter::Action(const std::function<void()>& action) {
@@ -121,16 +120,16 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
           PressForDrag(tree, TDimensionPanel::ObjectOf(tree->itemAt(mouse->position().toPoint())),
                        mouse->globalPosition().toPoint());
         } else if (!quiet_period_ && !busy_ && gDisplayManager) {
-          PressForDrag(caption, NewHeaderObject(caption, hgDrag),
+          PressForDrag(caption, HeaderObjectOf(caption, hgDrag).get(),
                        mouse->globalPosition().toPoint());
         }
       }
     } else if (type == QEvent::MouseMove && mouse) {
-      if (drag_pending_ && (mouse->globalPosition().toPoint() - drag_start_).manhattanLength() >=
+      if (pending_drag_ && (mouse->globalPosition().toPoint() - drag_start_).manhattanLength() >=
                                QApplication::startDragDistance())
         BeginDrag(drag_source_);
     } else if (type == QEvent::MouseButtonRelease) {
-      drag_pending_ = false;
+      pending_drag_.reset();
     } else if (type == QEvent::MouseButtonDblClick && mouse) {
       if (tree) {
         QTreeWidgetItem* item = tree->itemAt(mouse->position().toPoint());
@@ -139,7 +138,7 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
           return true;
         }
       } else if (!quiet_period_ && !busy_ && gDisplayManager) {
-        DoubleClickAdd(NewHeaderObject(caption, hgDoubleClick));
+        DoubleClickAdd(HeaderObjectOf(caption, hgDoubleClick).get());
         return true;
       }
     }
@@ -151,21 +150,21 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
     const bool filters = watched == panFilters;
     if (!filters && watched != sbLeftMenu->widget())
       return TContentForm::eventFilter(watched, event);
-    const bool ours = drop->mimeData() && drop->mimeData()->hasFormat(kDragObjectMimeType);
+    const TDimensionObject* payload = AcceptedPayload(drop->mimeData());
     if (type != QEvent::Drop) {
-      if (ours && AcceptsDrag())
+      if (payload)
         drop->acceptProposedAction();
       else
         drop->ignore();
       return true;
     }
-    if (!ours || !AcceptsDrag())
+    if (!payload)
       return true;
     drop->acceptProposedAction();
     if (filters)
-      ipFiltersDragDrop();
+      ipFiltersDragDrop(*payload);
     else
-      ipDimensionsDragDrop(sbLeftMenu->widget()->childAt(drop->position().toPoint()));
+      ipDimensionsDragDrop(*payload, sbLeftMenu->widget()->childAt(drop->position().toPoint()));
     return true;
   }
   return TContentForm::eventFilter(watched, event);

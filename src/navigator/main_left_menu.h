@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "adomd/object_model.h"
@@ -15,6 +17,7 @@
 #include "navigator/dimension_panel.h"
 #include "navigator/model/dimension_objects.h"
 #include "navigator/model/filter_lines.h"
+#include "query/mdx_entry.h"
 
 class TfrmSelectMembersForDisplayV3;
 
@@ -47,6 +50,9 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   TDimensionPanel* PanelOf(const std::string& dimension_unique_name) const;
   const std::vector<TFilterLine>& FilterLines() const { return filter_lines_; }
   bool InQuietPeriod() const { return quiet_period_; }
+  // The MIME data of the drag that a press on a tree node or a header made ready; none when
+  // no drag is ready.
+  std::unique_ptr<QMimeData> DragData() const;
 
   QScrollArea* sbLeftMenu;
   QLabel* imgHeader;
@@ -92,10 +98,10 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   void pmiRemoveFiilterClick();
   void pmiSingleMeasureModeClick();
   void ipFiltersDblClick(const QPoint& viewport_point);
-  void ipFiltersDragDrop();
+  void ipFiltersDragDrop(const TDimensionObject& payload);
   // A drop on the navigator outside the Filters area takes the dragged dimension off the
   // display; a level dropped back onto a tree does nothing.
-  void ipDimensionsDragDrop(QWidget* target);
+  void ipDimensionsDragDrop(const TDimensionObject& payload, QWidget* target);
   void lblSelectMeasuresClick();
   void OnSelectMembersClickedForDimension(QObject* sender);
   // Member selection for the dimension's hierarchy of that index.
@@ -116,22 +122,21 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   void RelayoutPanels();
   void cblMeasuresStateChange(int line);
   void cblCalculatedMeasuresStateChange(int line);
-  void AddToRowsOrColumns(int axis);
-  void DoubleClickAdd(TDimensionObject* object);
+  void AddToRowsOrColumns(TAxisCode axis);
+  void DoubleClickAdd(const TDimensionObject* object);
   void StartQuietPeriod();
   // A press that may begin a drag from a tree (item under the point) or a header.
-  void PressForDrag(QWidget* source, TDimensionObject* object, const QPoint& global_point);
+  void PressForDrag(QWidget* source, const TDimensionObject* object, const QPoint& global_point);
   void BeginDrag(QWidget* source);
-  void ClearDragObject();
-  // The payload of a gesture on a dimension header, replacing the previous one.
-  TDimensionObject* NewHeaderObject(const QLabel* caption, THeaderGesture gesture);
-  TDimensionObject* ReplaceHeaderObject(std::unique_ptr<TDimensionObject> object);
+  // The payload of a gesture on a dimension header.
+  std::unique_ptr<TDimensionObject> HeaderObjectOf(const QLabel* caption,
+                                                   THeaderGesture gesture) const;
   // The Filters area and the rest of the navigator take what the navigator itself drags and
   // what comes from the grid, measures apart.
-  bool AcceptsDrag();
+  const TDimensionObject* AcceptedPayload(const QMimeData* data);
   // The rule for a drag from the grid: measures cannot leave the display this way.
-  bool PassesGridRule();
-  void FilterFlow();
+  bool PassesGridRule(const QMimeData* data);
+  void FilterFlow(const TDimensionObject* payload);
   void ApplyFilterSelection(const std::string& hierarchy, TfrmSelectMembersForDisplayV3& dialog);
   // Gives the dialog the hierarchy of that unique name and the query's selection of it.
   bool PrepareFilterDialog(TfrmSelectMembersForDisplayV3& dialog, const std::string& hierarchy);
@@ -148,11 +153,10 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   int current_panel_ = -1;
   QPoint popup_point_{-1, -1};
   std::shared_ptr<adomd::Dimension> hierarchy_choice_dimension_;
-  // The payload of a drag or add from a header, which no tree node owns.
-  std::unique_ptr<TDimensionObject> header_object_;
+  // What a press made ready to drag, until the button is let go or the drag starts.
+  std::optional<TDimensionObject> pending_drag_;
   QWidget* drag_source_ = nullptr;
   QPoint drag_start_;
-  bool drag_pending_ = false;
   bool built_ = false;
   // The measure list of this cube was filled once: the first fill shows the first measure.
   bool measures_filled_ = false;

@@ -54,7 +54,7 @@ void TfrmMainLeftMenuWithFilter::ScrollToTop() {
 void TfrmMainLeftMenuWithFilter::RebuildDimensionPanels() {
   if (!cube_)
     return;
-  ClearDragObject();
+  pending_drag_.reset();
   panels_.clear();
   delete panDimensions;
   panDimensions = new QWidget(panDimensionContainer);
@@ -174,14 +174,14 @@ void TfrmMainLeftMenuWithFilter::SetPopupPoint(int panel_index, const QPoint& gl
 }
 
 void TfrmMainLeftMenuWithFilter::pmiToRowsClick() {
-  AddToRowsOrColumns(1);
+  AddToRowsOrColumns(acRows);
 }
 
 void TfrmMainLeftMenuWithFilter::pmiToColumnsClick() {
-  AddToRowsOrColumns(2);
+  AddToRowsOrColumns(acColumns);
 }
 
-void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
+void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(TAxisCode axis) {
   TDimensionPanel* panel = CurrentPanel();
   if (!panel || !gDisplayManager)
     return;
@@ -191,7 +191,7 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
   if (item) {
     if (TDimensionObject* object = TDimensionPanel::ObjectOf(item)) {
       TBusyCursor busy;
-      Action([&] { gDisplayManager->PlaceOnAxis(object, axis, ConfirmHighVolume); });
+      Action([&] { gDisplayManager->PlaceOnAxis(*object, axis, ConfirmHighVolume); });
     }
     return;
   }
@@ -204,21 +204,19 @@ void TfrmMainLeftMenuWithFilter::AddToRowsOrColumns(int axis) {
   // A dimension of several hierarchies needs a default one to know what to place.
   if (dimension->GetHierarchies()->Count() > 1 && !DefaultHierarchy(dimension))
     return;
-  ReplaceHeaderObject(HeaderObject(dimension, hgDrag));
+  const std::unique_ptr<TDimensionObject> header = HeaderObject(dimension, hgDrag);
   TBusyCursor busy;
-  Action([&] { gDisplayManager->PlaceOnAxis(header_object_.get(), axis, ConfirmHighVolume); });
+  Action([&] { gDisplayManager->PlaceOnAxis(*header, axis, ConfirmHighVolume); });
 }
 
-void TfrmMainLeftMenuWithFilter::DoubleClickAdd(TDimensionObject* object) {
+void TfrmMainLeftMenuWithFilter::DoubleClickAdd(const TDimensionObject* object) {
   if (quiet_period_ || busy_ || !object)
     return;
   busy_ = true;
-  drag_pending_ = false;
+  pending_drag_.reset();
   {
     TBusyCursor cursor;
-    object->Active = true;
-    Action([&] { gDisplayManager->PlaceOnAxis(object, 1, ConfirmHighVolume); });
-    ClearDragObject();
+    Action([&] { gDisplayManager->PlaceOnAxis(*object, acRows, ConfirmHighVolume); });
     StartQuietPeriod();
   }
   busy_ = false;
@@ -288,7 +286,7 @@ void TfrmMainLeftMenuWithFilter::MemberSelection(
   TBusyCursor busy;
   Action([&] {
     gDisplayManager->SaveUndoState();
-    gDisplayManager->RemoveFromAxes(hierarchy->UniqueName(), false, false);
+    gDisplayManager->RemoveFromAxes(hierarchy->UniqueName(), ckStep, tpKeep);
     gDisplayManager->SetAxisMembers(dialog.GetSelection(), dialog.GetAxis());
     gDisplayManager->RefreshDisplay();
   });

@@ -1,12 +1,12 @@
 #include "navigator/main_left_menu.h"
 
 #include <QDrag>
-#include <QMimeData>
 
 #include "config/user_interface.h"
+#include "dialogs/drag_payload.h"
 #include "display/display_manager.h"
-#include "display/windows/grid_display_form.h"
 #include "metadata/hierarchy_naming.h"
+#include "navigator/model/dimension_objects.h"
 
 namespace {
 
@@ -17,89 +17,74 @@ constexpr const char* kMeasureDragMessage =
 
 }  // namespace
 
-void TfrmMainLeftMenuWithFilter::PressForDrag(QWidget* source, TDimensionObject* object,
+void TfrmMainLeftMenuWithFilter::PressForDrag(QWidget* source, const TDimensionObject* object,
                                               const QPoint& global_point) {
-  drag_pending_ = false;
+  pending_drag_.reset();
   if (quiet_period_ || busy_ || !object || !gDisplayManager)
     return;
-  gDisplayManager->DragObject = object;
+  pending_drag_ = *object;
   drag_source_ = source;
   drag_start_ = global_point;
-  drag_pending_ = true;
+}
+
+std::unique_ptr<QMimeData> TfrmMainLeftMenuWithFilter::DragData() const {
+  if (!pending_drag_)
+    return nullptr;
+  return std::make_unique<TDragPayload>(*pending_drag_);
 }
 
 void TfrmMainLeftMenuWithFilter::BeginDrag(QWidget* source) {
-  drag_pending_ = false;
-  if (!gDisplayManager || !gDisplayManager->DragObject)
+  std::unique_ptr<QMimeData> data = DragData();
+  pending_drag_.reset();
+  if (!data)
     return;
   auto* drag = new QDrag(source);
-  auto* data = new QMimeData;
-  data->setData(kDragObjectMimeType,
-                QByteArray::fromStdString(gDisplayManager->DragObject->UniqueName));
-  drag->setMimeData(data);
+  drag->setMimeData(data.release());
   drag->exec(Qt::MoveAction);
-  // The payload belongs to a tree node or to this navigator: nobody may keep pointing at it.
-  ClearDragObject();
 }
 
-TDimensionObject* TfrmMainLeftMenuWithFilter::NewHeaderObject(const QLabel* caption,
-                                                              THeaderGesture gesture) {
-  return ReplaceHeaderObject(HeaderObject(
-      gDisplayManager->FindDimensionByName(caption->text().trimmed().toStdString()), gesture));
+std::unique_ptr<TDimensionObject> TfrmMainLeftMenuWithFilter::HeaderObjectOf(
+    const QLabel* caption, THeaderGesture gesture) const {
+  return HeaderObject(
+      gDisplayManager->FindDimensionByName(caption->text().trimmed().toStdString()), gesture);
 }
 
-TDimensionObject* TfrmMainLeftMenuWithFilter::ReplaceHeaderObject(
-    std::unique_ptr<TDimensionObject> object) {
-  if (gDisplayManager && header_object_ && gDisplayManager->DragObject == header_object_.get())
-    gDisplayManager->DragObject = nullptr;
-  header_object_ = std::move(object);
-  return header_object_.get();
-}
-
-void TfrmMainLeftMenuWithFilter::ClearDragObject() {
-  if (!gDisplayManager || !gDisplayManager->DragObject)
-    return;
-  if (gDisplayManager->DragObject->Kind != okGridHeader)
-    gDisplayManager->DragObject = nullptr;
-}
-
-bool TfrmMainLeftMenuWithFilter::PassesGridRule() {
-  TDimensionObject* payload = gDisplayManager ? gDisplayManager->DragObject : nullptr;
-  if (!payload || payload->Kind != okGridHeader || !payload->Active)
+bool TfrmMainLeftMenuWithFilter::PassesGridRule(const QMimeData* data) {
+  const TDimensionObject* payload = TDragPayload::Of(data);
+  if (!payload || !payload->Active)
     return false;
-  if (DimensionNameOf(payload->UniqueName) == "Measures") {
-    if (layout_in_progress_)
-      return false;
-    layout_in_progress_ = true;
-    if (gUserInterface)
-      gUserInterface->ShowInformation(kMeasureDragMessage);
-    gDisplayManager->DragObject = nullptr;
-    layout_in_progress_ = false;
+  if (DimensionNameOf(payload->UniqueName) != "Measures")
+    return true;
+  // Told once for the drag, not again at every move over the navigator.
+  if (layout_in_progress_ || !static_cast<const TDragPayload*>(data)->FirstRefusal())
     return false;
-  }
-  return true;
+  layout_in_progress_ = true;
+  if (gUserInterface)
+    gUserInterface->ShowInformation(kMeasureDragMessage);
+  layout_in_progress_ = false;
+  return false;
 }
 
-bool TfrmMainLeftMenuWithFilter::AcceptsDrag() {
-  const TDimensionObject* payload = gDisplayManager ? gDisplayManager->DragObject : nullptr;
-  if (!payload)
-    return false;
+const TDimensionObject* TfrmMainLeftMenuWithFilter::AcceptedPayload(const QMimeData* data) {
+  const TDimensionObject* payload = TDragPayload::Of(data);
+  if (!payload || !gDisplayManager)
+    return nullptr;
   // The navigator's own payloads come from its trees and dimension headers.
-  return payload->Kind == okGridHeader ? PassesGridRule() : true;
+  if (payload->Kind == okGridHeader && !PassesGridRule(data))
+    return nullptr;
+  return payload;
 }
 
-void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(QWidget* target) {
-  if (!gDisplayManager || !gDisplayManager->DragObject)
-    return;
-  const bool from_tree = gDisplayManager->DragObject->Kind == okLevel;
+void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(const TDimensionObject& payload,
+                                                      QWidget* target) {
+  const bool from_tree = payload.Kind == okLevel;
   for (QWidget* up = target; from_tree && up; up = up->parentWidget())
     if (qobject_cast<QTreeWidget*>(up))
       return;
-  std::string name = gDisplayManager->DragObject->UniqueName;
+  std::string name = payload.UniqueName;
   // A cell dragged back from the grid takes its whole hierarchy off the display, be it the
   // hierarchy's label or one of its members.
-  if (gDisplayManager->DragObject->Kind == okGridHeader)
+  if (payload.Kind == okGridHeader)
     name = gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
-  gDisplayManager->DragObject = nullptr;
-  Action([&] { gDisplayManager->RemoveFromAxes(name, true, true); });
+  Action([&] { gDisplayManager->RemoveFromAxes(name, ckUserAction, tpReset); });
 }

@@ -68,15 +68,14 @@ bool TfrmMainLeftMenuWithFilter::PrepareFilterDialog(TfrmSelectMembersForDisplay
   return true;
 }
 
-void TfrmMainLeftMenuWithFilter::ipFiltersDragDrop() {
-  FilterFlow();
+void TfrmMainLeftMenuWithFilter::ipFiltersDragDrop(const TDimensionObject& payload) {
+  FilterFlow(&payload);
 }
 
-void TfrmMainLeftMenuWithFilter::FilterFlow() {
+void TfrmMainLeftMenuWithFilter::FilterFlow(const TDimensionObject* payload) {
   if (!gDisplayManager)
     return;
   TfrmSelectMembersForDisplayV3 dialog(this);
-  TDimensionObject* payload = gDisplayManager->DragObject;
   if (payload) {
     const std::string name = payload->UniqueName;
     const std::string hierarchy =
@@ -92,15 +91,11 @@ void TfrmMainLeftMenuWithFilter::FilterFlow() {
       RefreshFilterList();
       Action([] { gDisplayManager->RefreshDisplay(); });
       RefreshFilterList();
-      ClearDragObject();
-      if (gDisplayManager->DragObject == payload)
-        gDisplayManager->DragObject = nullptr;
       return;
     }
   }
   RefreshFilterList();
   Action([] { gDisplayManager->RefreshDisplay(); });
-  ClearDragObject();
 }
 
 void TfrmMainLeftMenuWithFilter::ApplyFilterSelection(const std::string& hierarchy,
@@ -112,15 +107,15 @@ void TfrmMainLeftMenuWithFilter::ApplyFilterSelection(const std::string& hierarc
     try {
       if (gDisplayManager->HierarchyOf(DimensionPartOf(*entry), *entry) ==
           hierarchy)
-        gDisplayManager->RemoveFilter(*entry, false);
+        gDisplayManager->RemoveFilter(*entry, ckStep);
     } catch (const std::exception&) {
       // An entry that cannot be removed stays; the new selection is still applied.
     }
   }
   if (dialog.Hierarchy())
-    gDisplayManager->RemoveFromAxes(dialog.Hierarchy()->UniqueName(), false, true);
+    gDisplayManager->RemoveFromAxes(dialog.Hierarchy()->UniqueName(), ckStep, tpReset);
   for (const std::string& member : dialog.GetSelection())
-    gDisplayManager->AddFilterMember(member, false);
+    gDisplayManager->AddFilterMember(member, ckStep);
 }
 
 void TfrmMainLeftMenuWithFilter::pmiAddFilterClick() {
@@ -132,8 +127,7 @@ void TfrmMainLeftMenuWithFilter::pmiAddFilterClick() {
   if (!object)
     return;
   TBusyCursor busy;
-  gDisplayManager->DragObject = object;
-  FilterFlow();
+  FilterFlow(object);
 }
 
 void TfrmMainLeftMenuWithFilter::ipFiltersDblClick(const QPoint& viewport_point) {
@@ -174,7 +168,7 @@ void TfrmMainLeftMenuWithFilter::pmiRemoveFiilterClick() {
   const std::string hierarchy =
       gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   Action([&] {
-    gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, true);
+    gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, ckUserAction);
   });
   RefreshFilterList();
 }

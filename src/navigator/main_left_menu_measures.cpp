@@ -52,7 +52,7 @@ void TfrmMainLeftMenuWithFilter::cblMeasuresStateChange(int line) {
         gDisplayManager->SaveUndoState();
       if (gDisplayManager->SingleMeasureMode())
         gDisplayManager->RemoveAllMeasures();
-      gDisplayManager->AddMeasure(unique_name, 4, false);
+      gDisplayManager->AddMeasure(unique_name, acMeasures, ckStep);
       if (apply_immediately_) {
         RefreshMeasureChecks();
         gDisplayManager->RefreshDisplay();
@@ -64,7 +64,7 @@ void TfrmMainLeftMenuWithFilter::cblMeasuresStateChange(int line) {
       item->setCheckState(Qt::Checked);
       return;
     } else {
-      gDisplayManager->RemoveMeasure(unique_name, apply_immediately_);
+      gDisplayManager->RemoveMeasure(unique_name, apply_immediately_ ? ckUserAction : ckStep);
       gDisplayManager->CalculatedColumns().RemoveByCaption("");
       gDisplayManager->RefreshDisplay();
     }

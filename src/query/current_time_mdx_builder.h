@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "adomd/object_model.h"
+#include "query/axis_code.h"
 
 // The relative time periods of one time hierarchy (the current or last year, quarter, month
 // or week with data) and the MDX that defines them. "Current" is the last member of a level
@@ -48,7 +49,7 @@ class TCurrentTimeMDXBuilder {
   // Some period whose level exists is chosen.
   bool HasNames() const { return !MemberNames().empty(); }
 
-  uint8_t Axis = 0;
+  TAxisCode Axis = acNone;
   uint16_t Periods = 0;
   bool Placed = false;
   std::shared_ptr<adomd::Dimension> Dimension;

@@ -36,11 +36,11 @@ TCurrentTimeMDXBuilderList::Builder TCurrentTimeMDXBuilderList::FindOrCreate(
     return found;
   auto builder = std::make_shared<TCurrentTimeMDXBuilder>(dimension);
   builder->SetTimeHierarchy(hierarchy);
-  builder->Axis = 1;
+  builder->Axis = acRows;
   return builder;
 }
 
-std::string TCurrentTimeMDXBuilderList::AxisNamesFor(const std::string& hierarchy, int axis) {
+std::string TCurrentTimeMDXBuilderList::AxisNamesFor(const std::string& hierarchy, TAxisCode axis) {
   for (const auto& item : items_)
     if (item->Hierarchy == hierarchy && item->Axis == axis) {
       item->Placed = true;
@@ -49,7 +49,7 @@ std::string TCurrentTimeMDXBuilderList::AxisNamesFor(const std::string& hierarch
   return {};
 }
 
-std::vector<std::string> TCurrentTimeMDXBuilderList::NamesOnAxis(int axis) const {
+std::vector<std::string> TCurrentTimeMDXBuilderList::NamesOnAxis(TAxisCode axis) const {
   std::vector<std::string> names;
   for (const auto& item : items_)
     if (item->Axis == axis)
@@ -73,7 +73,7 @@ std::string TCurrentTimeMDXBuilderList::AllSetDefinitions() const {
 }
 
 std::vector<TCurrentTimeMDXBuilderList::Builder> TCurrentTimeMDXBuilderList::UnplacedOnAxis(
-    int axis) {
+    TAxisCode axis) {
   std::vector<Builder> unplaced;
   for (const auto& item : items_)
     if (item->Axis == axis && !item->Placed) {
@@ -83,13 +83,13 @@ std::vector<TCurrentTimeMDXBuilderList::Builder> TCurrentTimeMDXBuilderList::Unp
   return unplaced;
 }
 
-void TCurrentTimeMDXBuilderList::ClearPlaced(int axis) {
+void TCurrentTimeMDXBuilderList::ClearPlaced(TAxisCode axis) {
   for (const auto& item : items_)
     if (item->Axis == axis)
       item->Placed = false;
 }
 
-bool TCurrentTimeMDXBuilderList::AxisHasNoNames(int axis) const {
+bool TCurrentTimeMDXBuilderList::AxisHasNoNames(TAxisCode axis) const {
   for (const auto& item : items_)
     if (item->Axis == axis && item->HasNames())
       return false;
@@ -104,10 +104,10 @@ bool TCurrentTimeMDXBuilderList::IsRelativeTimeMember(const std::string& name) c
 }
 
 void TCurrentTimeMDXBuilderList::SetAxisOfDimension(const std::string& dimension_unique_name,
-                                                    int axis) {
+                                                    TAxisCode axis) {
   for (const auto& item : items_)
     if (item->Dimension && item->Dimension->UniqueName() == dimension_unique_name)
-      item->Axis = static_cast<uint8_t>(axis);
+      item->Axis = axis;
 }
 
 void TCurrentTimeMDXBuilderList::RemoveHierarchy(const std::string& hierarchy) {

@@ -25,17 +25,17 @@ class TCurrentTimeMDXBuilderList {
   Builder FindOrCreate(const std::string& hierarchy,
                        const std::shared_ptr<adomd::Dimension>& dimension) const;
   // The names of the first builder of the hierarchy on the axis, which is marked placed.
-  std::string AxisNamesFor(const std::string& hierarchy, int axis);
-  std::vector<std::string> NamesOnAxis(int axis) const;
+  std::string AxisNamesFor(const std::string& hierarchy, TAxisCode axis);
+  std::vector<std::string> NamesOnAxis(TAxisCode axis) const;
   std::string AllMemberDefinitions() const;
   std::string AllSetDefinitions() const;
   // The builders of the axis not yet placed; each is marked placed.
-  std::vector<Builder> UnplacedOnAxis(int axis);
+  std::vector<Builder> UnplacedOnAxis(TAxisCode axis);
   // Clears the placed marks of the builders on the axis, before its set is written anew.
-  void ClearPlaced(int axis);
-  bool AxisHasNoNames(int axis) const;
+  void ClearPlaced(TAxisCode axis);
+  bool AxisHasNoNames(TAxisCode axis) const;
   bool IsRelativeTimeMember(const std::string& name) const;
-  void SetAxisOfDimension(const std::string& dimension_unique_name, int axis);
+  void SetAxisOfDimension(const std::string& dimension_unique_name, TAxisCode axis);
   void RemoveHierarchy(const std::string& hierarchy);
   void ClearPeriodEverywhere(const std::string& name);
 

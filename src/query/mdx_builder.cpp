@@ -59,11 +59,11 @@ std::string TMDXBuilder::HierarchyOfEntry(const std::string& entry) const {
   return hierarchy;
 }
 
-TEntryList* TMDXBuilder::AxisList(int axis) {
+TEntryList* TMDXBuilder::AxisList(TAxisCode axis) {
   return const_cast<TEntryList*>(std::as_const(*this).AxisList(axis));
 }
 
-const TEntryList* TMDXBuilder::AxisList(int axis) const {
+const TEntryList* TMDXBuilder::AxisList(TAxisCode axis) const {
   switch (axis) {
     case acRows:
       return &RowMembers;
@@ -78,7 +78,7 @@ const TEntryList* TMDXBuilder::AxisList(int axis) const {
 
 // ---- The statement --------------------------------------------------------------------------
 
-std::string TMDXBuilder::AxisText(const TEntryList& entries, int axis, bool is_columns) {
+std::string TMDXBuilder::AxisText(const TEntryList& entries, TAxisCode axis, bool is_columns) {
   // Every set of the axis places its relative time periods anew.
   CurrentTimeMDXBuilderList.ClearPlaced(axis);
   std::string text;

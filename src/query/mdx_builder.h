@@ -8,6 +8,7 @@
 #include "adomd/object_model.h"
 #include "metadata/cube_dimension.h"
 #include "query/calculated_column_builder_list.h"
+#include "query/change_kind.h"
 #include "query/calculated_measure_list.h"
 #include "query/current_time_mdx_builder_list.h"
 #include "query/mdx_axis_state.h"
@@ -109,26 +110,28 @@ class TMDXBuilder {
 
   // ---- Editing (each sets Changed unless said otherwise) ----------------------------------
 
-  // Places an entry on rows, columns or measures (axis code 1, 2, 4), after the last entry
+  // Places an entry on rows, columns or measures, after the last entry
   // that its prefix contains; its dimension leaves every other axis first. False for an axis
   // code without a list.
-  bool AddMember(const std::string& entry, int axis, bool push_undo);
+  bool AddMember(const std::string& entry, TAxisCode axis, TChangeKind change);
   // Places a dropped dimension, level or member set; joins it with an existing run of its
   // hierarchy as HIERARCHIZE(UNION(...)). False for an axis code without a list.
-  bool AddSet(const std::string& entry, int axis, bool push_undo);
+  bool AddSet(const std::string& entry, TAxisCode axis, TChangeKind change);
   // Appends a slicer entry, taking its dimension off rows, columns and measures.
-  bool AddFilterMember(const std::string& entry, bool push_undo);
+  bool AddFilterMember(const std::string& entry, TChangeKind change);
   // Inserts entries at the start of group number `group_position` (-1 or no such group:
   // appends). No undo state.
-  bool InsertMembers(const TEntryList& entries, int group_position, int axis);
+  bool InsertMembers(const TEntryList& entries, int group_position, TAxisCode axis);
   // Moves the entry's dimension, with all its entries, to the axis at that group position.
   // Nothing happens when it is already there.
-  void MoveDimension(const std::string& entry, int axis, int group_position, bool push_undo);
+  void MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
+                     TChangeKind change);
   // Takes every entry of the dimension part (and the entry equal to it) off all four lists.
-  void RemoveDimension(const std::string& dimension_part, bool push_undo, bool reset_time_periods);
+  void RemoveDimension(const std::string& dimension_part, TChangeKind change,
+                       TTimePeriodsOnRemove time_periods);
   // Deletes the slicer entries of the entry's hierarchy; true when something was deleted.
-  bool RemoveFilterHierarchy(const std::string& entry, bool push_undo);
-  bool RemoveMeasure(const std::string& entry, bool push_undo);
+  bool RemoveFilterHierarchy(const std::string& entry, TChangeKind change);
+  bool RemoveMeasure(const std::string& entry, TChangeKind change);
   // Deletes this exact entry from rows, columns and slicer and its relative time period. No
   // undo state, Changed untouched.
   void RemoveEntry(const std::string& entry);
@@ -138,7 +141,7 @@ class TMDXBuilder {
   // something failed.
   bool ToggleExpand(const std::string& member);
   // Inserts member + ".Children" after the member on rows or columns; records an undo state.
-  void ExpandMember(const std::string& member, int axis);
+  void ExpandMember(const std::string& member, TAxisCode axis);
   // Exchanges rows and columns; asks first when there are no columns. False when declined or
   // failed.
   bool SwapRowsAndColumns();
@@ -159,9 +162,9 @@ class TMDXBuilder {
 
   // ---- Reading the state ------------------------------------------------------------------
 
-  // 2 when a column entry begins with the text, else 1 for a row entry, else 4 for a measure
-  // entry, else 0. The slicer is not searched.
-  int GetAxisOf(const std::string& text) const;
+  // The columns when a column entry begins with the text, else the rows for a row entry, else
+  // the measures for a measure entry, else none. The slicer is not searched.
+  TAxisCode GetAxisOf(const std::string& text) const;
   // The entries of the dimension of that name from its axis, or from the slicer.
   TEntryList GetDimensionMembers(const std::string& dimension_name) const;
   // The entries of the dimension on its axis as selected records; none when not on one.
@@ -170,9 +173,9 @@ class TMDXBuilder {
   std::unique_ptr<TDimension> ShownMembersModel(const std::string& dimension_name) const;
   // The measures that are not calculated measures of the query.
   int CountStoredMeasures() const;
-  // The list of an axis code (1, 2, 4); none for the others.
-  TEntryList* AxisList(int axis);
-  const TEntryList* AxisList(int axis) const;
+  // The list of the rows, the columns or the measures; none for the others.
+  TEntryList* AxisList(TAxisCode axis);
+  const TEntryList* AxisList(TAxisCode axis) const;
   // The hierarchy an entry belongs to, named from the cube; empty when not found.
   std::string HierarchyOfEntry(const std::string& entry) const;
 
@@ -200,15 +203,16 @@ class TMDXBuilder {
   TMDXBuilderHost* Host;
 
  private:
-  std::string AxisText(const TEntryList& entries, int axis, bool is_columns);
+  std::string AxisText(const TEntryList& entries, TAxisCode axis, bool is_columns);
   bool HasWithPart() const;
   TMDXStateSource CurrentState() const;
   void Restore(const TMDXAxisState& state);
-  void SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_code, bool redirect_measures);
+  void SyncAxis(TEntryList& list, const adomd::Axis& axis, TAxisCode axis_code,
+                bool redirect_measures);
   // Inserts after the last entry of the name's hierarchy, or appends.
   void PlaceMember(TEntryList& list, const std::string& unique_name);
   void RecoverFromFailedRun(const std::string& message);
-  bool IsDimensionOnOtherAxis(const std::string& dimension_part, int axis) const;
+  bool IsDimensionOnOtherAxis(const std::string& dimension_part, TAxisCode axis) const;
 
   // Hierarchy lookups by (dimension part, hierarchy key); the cube does not change while
   // attached.

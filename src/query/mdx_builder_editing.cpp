@@ -31,7 +31,7 @@ bool BeginsAnEntry(const TEntryList& list, const std::string& text) {
 
 }  // namespace
 
-bool TMDXBuilder::IsDimensionOnOtherAxis(const std::string& dimension_part, int axis) const {
+bool TMDXBuilder::IsDimensionOnOtherAxis(const std::string& dimension_part, TAxisCode axis) const {
   if (dimension_part.empty())
     return false;
   return (axis != acColumns && BeginsAnEntry(ColMembers, dimension_part)) ||
@@ -40,29 +40,29 @@ bool TMDXBuilder::IsDimensionOnOtherAxis(const std::string& dimension_part, int 
          (axis != acSlicer && BeginsAnEntry(FilterMembers, dimension_part));
 }
 
-bool TMDXBuilder::AddMember(const std::string& entry, int axis, bool push_undo) {
-  if (push_undo)
+bool TMDXBuilder::AddMember(const std::string& entry, TAxisCode axis, TChangeKind change) {
+  if (change == ckUserAction)
     SaveUndoState();
   if (!AxisList(axis))
     return false;
   const std::string dimension_part = DimensionPartOf(entry);
   if (IsDimensionOnOtherAxis(dimension_part, axis))
-    RemoveDimension(dimension_part, false, false);
+    RemoveDimension(dimension_part, ckStep, tpKeep);
   RemoveAll(MeasuresMembers, entry);
   InsertAfterLastContaining(*AxisList(axis), PrefixOf(entry), entry);
   Changed = true;
   return true;
 }
 
-bool TMDXBuilder::AddSet(const std::string& entry, int axis, bool push_undo) {
-  if (push_undo)
+bool TMDXBuilder::AddSet(const std::string& entry, TAxisCode axis, TChangeKind change) {
+  if (change == ckUserAction)
     SaveUndoState();
   if (!AxisList(axis))
     return false;
   const std::string dimension_part = DimensionPartOf(entry);
   CurrentTimeMDXBuilderList.SetAxisOfDimension(dimension_part, axis);
   if (IsDimensionOnOtherAxis(dimension_part, axis))
-    RemoveDimension(dimension_part, false, false);
+    RemoveDimension(dimension_part, ckStep, tpKeep);
   TEntryList& list = *AxisList(axis);
   const std::string hierarchy = HierarchyOfEntry(entry);
   size_t run_start = 0;
@@ -85,20 +85,20 @@ bool TMDXBuilder::AddSet(const std::string& entry, int axis, bool push_undo) {
   return true;
 }
 
-bool TMDXBuilder::AddFilterMember(const std::string& entry, bool push_undo) {
-  if (push_undo)
+bool TMDXBuilder::AddFilterMember(const std::string& entry, TChangeKind change) {
+  if (change == ckUserAction)
     SaveUndoState();
   const std::string dimension_part = DimensionPartOf(entry);
   if (!dimension_part.empty() &&
       (BeginsAnEntry(RowMembers, dimension_part) || BeginsAnEntry(ColMembers, dimension_part) ||
        BeginsAnEntry(MeasuresMembers, dimension_part)))
-    RemoveDimension(dimension_part, false, true);
+    RemoveDimension(dimension_part, ckStep, tpReset);
   FilterMembers.push_back(entry);
   Changed = true;
   return true;
 }
 
-bool TMDXBuilder::InsertMembers(const TEntryList& entries, int group_position, int axis) {
+bool TMDXBuilder::InsertMembers(const TEntryList& entries, int group_position, TAxisCode axis) {
   TEntryList* list = AxisList(axis);
   if (!list)
     return false;
@@ -122,10 +122,10 @@ bool TMDXBuilder::InsertMembers(const TEntryList& entries, int group_position, i
   return true;
 }
 
-void TMDXBuilder::MoveDimension(const std::string& entry, int axis, int group_position,
-                                bool push_undo) {
+void TMDXBuilder::MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
+                                TChangeKind change) {
   const std::string dimension_part = DimensionPartOf(entry);
-  const int current = GetAxisOf(entry);
+  const TAxisCode current = GetAxisOf(entry);
   TEntryList* current_list = AxisList(current);
   int group_index = -1;
   if (current_list) {
@@ -141,7 +141,7 @@ void TMDXBuilder::MoveDimension(const std::string& entry, int axis, int group_po
   }
   if (current_list && group_index == group_position && current == axis)
     return;
-  if (push_undo)
+  if (change == ckUserAction)
     SaveUndoState();
   const auto period = CurrentTimeMDXBuilderList.Find(HierarchyOfEntry(entry));
   const uint16_t periods = period ? period->Periods : 0;
@@ -151,15 +151,15 @@ void TMDXBuilder::MoveDimension(const std::string& entry, int axis, int group_po
       if (DimensionPartOf(item) == dimension_part)
         moved.push_back(item);
   CurrentTimeMDXBuilderList.SetAxisOfDimension(dimension_part, axis);
-  RemoveDimension(dimension_part, false, true);
+  RemoveDimension(dimension_part, ckStep, tpReset);
   if (period)
     period->Periods = periods;
   InsertMembers(moved, group_position, axis);
 }
 
-void TMDXBuilder::RemoveDimension(const std::string& dimension_part, bool push_undo,
-                                  bool reset_time_periods) {
-  if (push_undo)
+void TMDXBuilder::RemoveDimension(const std::string& dimension_part, TChangeKind change,
+                                  TTimePeriodsOnRemove time_periods) {
+  if (change == ckUserAction)
     SaveUndoState();
   const std::string prefix = dimension_part + ".";
   TEntryList* lists[] = {&ColMembers, &RowMembers, &MeasuresMembers, &FilterMembers};
@@ -168,7 +168,7 @@ void TMDXBuilder::RemoveDimension(const std::string& dimension_part, bool push_u
     for (const auto& entry : *list)
       if (entry.starts_with(prefix) && !CurrentTimeMDXBuilderList.IsRelativeTimeMember(entry))
         in_use = true;
-  if (reset_time_periods)
+  if (time_periods == tpReset)
     for (int i = 0; i < CurrentTimeMDXBuilderList.Count(); ++i) {
       const auto& period = CurrentTimeMDXBuilderList.Items(i);
       if (period->Dimension && period->Dimension->UniqueName() == dimension_part)
@@ -178,7 +178,7 @@ void TMDXBuilder::RemoveDimension(const std::string& dimension_part, bool push_u
   if (in_use) {
     for (TEntryList* list : lists)
       deleted += std::erase_if(*list, [&](const std::string& e) { return e.starts_with(prefix); });
-    if (reset_time_periods)
+    if (time_periods == tpReset)
       for (int i = 0; i < CurrentTimeMDXBuilderList.Count(); ++i) {
         const auto& period = CurrentTimeMDXBuilderList.Items(i);
         if (period->Dimension && period->Dimension->UniqueName() == dimension_part)
@@ -191,8 +191,8 @@ void TMDXBuilder::RemoveDimension(const std::string& dimension_part, bool push_u
   Changed = true;
 }
 
-bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, bool push_undo) {
-  if (push_undo)
+bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, TChangeKind change) {
+  if (change == ckUserAction)
     SaveUndoState();
   const std::string hierarchy = HierarchyOfEntry(entry);
   const bool deleted = std::erase_if(FilterMembers, [&](const std::string& item) {
@@ -203,8 +203,8 @@ bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, bool push_undo
   return deleted;
 }
 
-bool TMDXBuilder::RemoveMeasure(const std::string& entry, bool push_undo) {
-  if (push_undo)
+bool TMDXBuilder::RemoveMeasure(const std::string& entry, TChangeKind change) {
+  if (change == ckUserAction)
     SaveUndoState();
   const bool deleted = RemoveAll(MeasuresMembers, entry);
   if (deleted)
@@ -274,7 +274,7 @@ bool TMDXBuilder::ToggleExpand(const std::string& member) {
   }
 }
 
-void TMDXBuilder::ExpandMember(const std::string& member, int axis) {
+void TMDXBuilder::ExpandMember(const std::string& member, TAxisCode axis) {
   SaveUndoState();
   if (axis != acRows && axis != acColumns)
     return;
@@ -349,7 +349,7 @@ bool TMDXBuilder::HideCalculatedMeasure(const TCalculatedMeasure& measure) {
 
 // ---- Reading the state ----------------------------------------------------------------------
 
-int TMDXBuilder::GetAxisOf(const std::string& text) const {
+TAxisCode TMDXBuilder::GetAxisOf(const std::string& text) const {
   if (BeginsAnEntry(ColMembers, text))
     return acColumns;
   if (BeginsAnEntry(RowMembers, text))
@@ -361,7 +361,7 @@ int TMDXBuilder::GetAxisOf(const std::string& text) const {
 
 TEntryList TMDXBuilder::GetDimensionMembers(const std::string& dimension_name) const {
   const std::string dimension_part = "[" + dimension_name + "]";
-  const int axis = GetAxisOf(dimension_part);
+  const TAxisCode axis = GetAxisOf(dimension_part);
   const TEntryList* list = axis == acNone ? &FilterMembers : AxisList(axis);
   TEntryList members;
   for (const auto& entry : *list)
@@ -391,7 +391,7 @@ std::unique_ptr<TDimension> SelectionOf(const std::string& dimension_name, const
 
 std::unique_ptr<TDimension> TMDXBuilder::GetDimensionSelection(
     const std::string& dimension_name) const {
-  const int axis = GetAxisOf("[" + dimension_name + "]");
+  const TAxisCode axis = GetAxisOf("[" + dimension_name + "]");
   if (axis == acNone)
     return nullptr;
   return SelectionOf(dimension_name, *AxisList(axis));

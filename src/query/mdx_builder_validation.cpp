@@ -39,7 +39,7 @@ void TMDXBuilder::PlaceMember(TEntryList& list, const std::string& unique_name) 
   list.push_back(unique_name);
 }
 
-void TMDXBuilder::SyncAxis(TEntryList& list, const adomd::Axis& axis, int axis_code,
+void TMDXBuilder::SyncAxis(TEntryList& list, const adomd::Axis& axis, TAxisCode axis_code,
                            bool redirect_measures) {
   list.clear();
   // Tuples repeat their members (a crossjoin lists each row member once per column member);

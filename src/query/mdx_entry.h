@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "metadata/hierarchy_naming.h"
+#include "query/axis_code.h"
 
 using TEntryList = std::vector<std::string>;
-
-// Axis codes.
-enum TAxisCode : uint8_t {
-  acNone = 0,
-  acRows = 1,
-  acColumns = 2,
-  acSlicer = 3,
-  acMeasures = 4,
-};
 
 // From the start of the entry through its first "]".
 std::string PrefixOf(const std::string& entry);

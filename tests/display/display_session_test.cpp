@@ -67,21 +67,19 @@ TEST_F(DisplaySession, PlacingMoreThan500MembersAsksFirst) {
     payload.UniqueName = c.level;
     payload.EstimatedCount = c.estimated_count;
     int asked = 0;
-    const bool placed = Display().PlaceOnAxis(&payload, 1, [&] {
+    const bool placed = Display().PlaceOnAxis(payload, acRows, [&] {
       ++asked;
       return c.answer;
     });
     EXPECT_EQ(asked, c.asks ? 1 : 0);
     EXPECT_EQ(placed, !c.asks || c.answer);
-    EXPECT_EQ(payload.Active, placed);
     if (!placed)
       EXPECT_EQ(Display().CanUndo(), could_undo) << "declined: nothing is placed";
   }
   TDimensionObject header_cell;
   header_cell.Kind = okGridHeader;
   header_cell.UniqueName = "[Store].[USA]";
-  EXPECT_FALSE(Display().PlaceOnAxis(&header_cell, 1, nullptr)) << "a grid cell places no set";
-  EXPECT_FALSE(Display().PlaceOnAxis(nullptr, 1, nullptr));
+  EXPECT_FALSE(Display().PlaceOnAxis(header_cell, acRows, nullptr)) << "a grid cell places no set";
 }
 
 TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
@@ -107,9 +105,9 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   std::vector<std::string> states{Texts()};
   auto record = [&] { states.push_back(Texts()); };
 
-  Display().AddSetToAxis("[Time].[Calendar].Levels(0).members", 2, true);
+  Display().AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, ckUserAction);
   record();
-  Display().AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", 1, true);
+  Display().AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, ckUserAction);
   record();
   EXPECT_EQ(Identities(),
             "grid 5x6, fixed 1 cols 3 rows\n"
@@ -130,15 +128,15 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   record();
   EXPECT_EQ(states.back(), states[2]) << "collapsed again";
 
-  Display().AddFilterMember("[Product].[Drink]", true);
+  Display().AddFilterMember("[Product].[Drink]", ckUserAction);
   record();
-  Display().AddFilterMember("[Product].[Food]", true);
+  Display().AddFilterMember("[Product].[Food]", ckUserAction);
   record();
   EXPECT_EQ(Display().FilterEntries(),
             (std::vector<std::string>{"[Product].[Drink]", "[Product].[Food]"}));
   EXPECT_EQ(grid_.Text(1, 3), "16,286.00");
 
-  Display().AddMeasure("[Measures].[Store Sales]", 4, true);
+  Display().AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
   record();
   EXPECT_EQ(grid_.ColCount(), 9);
   EXPECT_EQ(grid_.Text(2, 2), "Store Sales");
@@ -230,7 +228,7 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   Display().RefreshDisplay();
   EXPECT_TRUE(Display().ZeroSuppression()) << "zero suppression stays with the program";
   EXPECT_EQ(grid_.RowCount(), 5) << "2026 left out";
-  Display().AddSetToAxis("[Store].[Store Country].members", 2, true);
+  Display().AddSetToAxis("[Store].[Store Country].members", acColumns, ckUserAction);
   Display().Undo();
   EXPECT_TRUE(Display().ZeroSuppression()) << "an undo restores the flag it had";
   Display().SetZeroSuppression(false);
@@ -309,10 +307,10 @@ TEST_F(DisplaySession, AResetIsUndoneWithTheCalculationsItDropped) {
 
 TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {
   Display().OpenCube(OpenSampleCube(), &grid_);
-  Display().AddFilterMember("[Product].[Drink]", false);
-  Display().AddFilterMember("[Store].[USA]", false);
+  Display().AddFilterMember("[Product].[Drink]", ckStep);
+  Display().AddFilterMember("[Store].[USA]", ckStep);
   EXPECT_TRUE(Display().CheckLocalCubeFilters());
-  Display().AddFilterMember("[Store].[Canada]", false);
+  Display().AddFilterMember("[Store].[Canada]", ckStep);
   EXPECT_FALSE(Display().CheckLocalCubeFilters());
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back().substr(0, 60),
             "Due to limitations with the cube copy functionality while us");
@@ -369,13 +367,13 @@ TEST_F(DisplaySession, QuestionsAboutTheCubeAndTheQuery) {
   EXPECT_EQ(DimensionPartOf("Store"), "");
   EXPECT_TRUE(Display().IsHierarchyLabel(Display().CellIdentity(0, 1)));
   EXPECT_FALSE(Display().IsHierarchyLabel(Display().CellIdentity(0, 2)));
-  EXPECT_TRUE(TDisplayManager::IsDataCell(Display().CellIdentity(1, 2)));
+  EXPECT_TRUE(IsDataCell(Display().CellIdentity(1, 2)));
   EXPECT_GT(Display().HierarchyCardinality("[Store]"), 10);
   EXPECT_EQ(Display().HierarchyCardinality("[Nowhere]"), 0);
-  int axis = -1;
-  EXPECT_EQ(Display().AxisOfHierarchy("[Time].[Calendar].[2024]", axis), 0);
-  EXPECT_EQ(axis, 1);
-  EXPECT_EQ(Display().AxisOfHierarchy("[Store].[USA]", axis), -1);
+  const TResultAxisPlace years = Display().PlaceInResult("[Time].[Calendar].[2024]");
+  EXPECT_EQ(years.Index, 0);
+  EXPECT_EQ(years.Axis, 1);
+  EXPECT_EQ(Display().PlaceInResult("[Store].[USA]").Index, -1);
   EXPECT_EQ(Display().AxisOfDimensionName("Time"), 1);
   EXPECT_TRUE(Display().IsMeasureShown("Unit Sales"));
   EXPECT_FALSE(Display().IsMeasureShown("Store Sales"));

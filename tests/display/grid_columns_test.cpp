@@ -32,10 +32,10 @@ class GridColumns : public ::testing::Test {
   TDisplayManager& Display() { return *gDisplayManager; }
   // Rows of those places, Amount on the columns (crossed with the kinds when given).
   void Show(const std::vector<std::string>& places, const std::vector<std::string>& kinds = {}) {
-    Display().RemoveFromAxes("[Place]", false, false);
-    Display().RemoveFromAxes("[Kind]", false, false);
-    Display().SetAxisMembers(places, 1);
-    if (!kinds.empty()) Display().SetAxisMembers(kinds, 2);
+    Display().RemoveFromAxes("[Place]", ckStep, tpKeep);
+    Display().RemoveFromAxes("[Kind]", ckStep, tpKeep);
+    Display().SetAxisMembers(places, acRows);
+    if (!kinds.empty()) Display().SetAxisMembers(kinds, acColumns);
     Display().RefreshDisplay();
   }
   void Select(std::initializer_list<int> cols) {
@@ -213,10 +213,10 @@ TEST_F(GridColumns, EveryKindOfTheDialogIsComputedByTheCube) {
   };
   for (const bool by_kind : {false, true}) {
     if (by_kind) {
-      Display().RemoveMeasure("[Measures].[Count]", false);
+      Display().RemoveMeasure("[Measures].[Count]", ckStep);
       Show({kA, kR18, kX}, {"[Kind].[Plain]", "[Kind].[Zero]"});
     } else {
-      Display().AddMeasure("[Measures].[Count]", 4, false);
+      Display().AddMeasure("[Measures].[Count]", acMeasures, ckStep);
       Show({kA, kR18, kX});
     }
     for (const Case& c : cases) {
@@ -265,7 +265,7 @@ TEST_F(GridColumns, RankAndPercentOfDisplayReadTheNumbersTheCubeComputedForAColu
 
 TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   Show({kA}, {"[Kind].[Plain]"});
-  Display().AddMeasure("[Measures].[Count]", 4, true);
+  Display().AddMeasure("[Measures].[Count]", acMeasures, ckUserAction);
   // Plain over Amount and Count: the second Plain header is blank.
   ASSERT_EQ(grid_.Text(2, 1), "");
   EXPECT_EQ(Display().HeaderTextAt(2, 1), "Plain");
@@ -288,6 +288,32 @@ TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   EXPECT_EQ(Display().SelectedCalculatedColumnCount(), 0);
   EXPECT_EQ(Display().ColumnValues(1), std::vector<double>{1});
   EXPECT_EQ(Display().ColumnValues(0), std::vector<double>{5});
+}
+
+// Zero suppression does not stand beside calculated columns: turning it over asks to remove
+// them, and a No leaves the columns, the flag and the undo history as they were.
+TEST_F(GridColumns, SuppressZerosAsksBeforeRemovingTheCalculatedColumns) {
+  Show({kA, kX});
+  Select({1});
+  ASSERT_TRUE(AddRankColumn(Display()));
+  const bool could_undo = Display().CanUndo();
+
+  prompts_->Answer(TDialogResult::No);
+  EXPECT_FALSE(Display().ToggleZeroSuppression());
+  EXPECT_FALSE(Display().ZeroSuppression());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 1);
+  EXPECT_EQ(Display().CanUndo(), could_undo);
+
+  prompts_->Answer(TDialogResult::Yes);
+  EXPECT_TRUE(Display().ToggleZeroSuppression());
+  EXPECT_TRUE(Display().ZeroSuppression());
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  EXPECT_EQ(prompts_->UnusedAnswers(), 0u);
+
+  // Without calculated columns it turns over without a question.
+  EXPECT_TRUE(Display().ToggleZeroSuppression());
+  EXPECT_FALSE(Display().ZeroSuppression());
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 2u);
 }
 
 }  // namespace

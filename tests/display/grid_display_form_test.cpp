@@ -13,6 +13,7 @@
 
 #include "app/globals.h"
 #include "config/ravenel_config.h"
+#include "dialogs/drag_payload.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/calculation_commands.h"
@@ -186,8 +187,8 @@ TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
   for (const char* rows : {"[Store].[Store City].members", "[Customers].[Name].members"}) {
     SCOPED_TRACE(rows);
     gDisplayManager->EmptyView();
-    gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", 2, false);
-    gDisplayManager->AddSetToAxis(rows, 1, true);
+    gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acColumns, ckStep);
+    gDisplayManager->AddSetToAxis(rows, acRows, ckUserAction);
     QApplication::processEvents();
     ASSERT_GT(Grid().RowCount(), 40);
     if (std::string(rows).starts_with("[Store]")) {
@@ -204,7 +205,7 @@ TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
 }
 
 TEST_F(GridDisplayTest, AVeryLargeHierarchyAsksBeforeItsMembersAreListed) {
-  gDisplayManager->AddSetToAxis("[Customers].levels(0).members", 1, true);
+  gDisplayManager->AddSetToAxis("[Customers].levels(0).members", acRows, ckUserAction);
   struct Case {
     const char* what;
     bool answer_yes;
@@ -437,7 +438,7 @@ TEST_F(GridDisplayTest, TheContextMenuFollowsTheCellAndRemovesFromTheDisplay) {
 }
 
 TEST_F(GridDisplayTest, RemovingAColumnMemberDropsTheRankColumnsARowMemberKeepsThem) {
-  gDisplayManager->AddSetToAxis("[Store].levels(1).members", 2, true);
+  gDisplayManager->AddSetToAxis("[Store].levels(1).members", acColumns, ckUserAction);
   const auto rank_on = [&](const std::string& column) {
     Grid().ClearColSelect();
     Grid().SetColSelected(Find(column).x(), true);
@@ -474,23 +475,27 @@ TEST_F(GridDisplayTest, DescribeCurrentDisplayShowsTheViewsDescription) {
 TEST_F(GridDisplayTest, DraggingAHeaderMovesItsDimension) {
   // Measure headers stay where they are.
   PressAt(form.get(), CenterOf("Unit Sales"));
-  EXPECT_EQ(gDisplayManager->DragObject, nullptr);
+  EXPECT_EQ(form->DragData(), nullptr);
 
   PressAt(form.get(), CenterOf("2023"));
-  ASSERT_NE(gDisplayManager->DragObject, nullptr);
-  EXPECT_EQ(gDisplayManager->DragObject->Kind, okGridHeader);
-  EXPECT_EQ(gDisplayManager->DragObject->UniqueName, "[Time].[Calendar].[2023]");
+  std::unique_ptr<QMimeData> data = form->DragData();
+  const TDimensionObject* payload = TDragPayload::Of(data.get());
+  ASSERT_NE(payload, nullptr);
+  EXPECT_EQ(payload->Kind, okGridHeader);
+  EXPECT_EQ(payload->UniqueName, "[Time].[Calendar].[2023]");
   // One dimension on the columns: the band ends at the grid's offset below the header strip.
   EXPECT_TRUE(form->IsInColumnHeaderBand(TfrmGridDisplay::kHeaderHeight - 1));
   EXPECT_FALSE(form->IsInColumnHeaderBand(TfrmGridDisplay::kHeaderHeight));
-  form->GridDrop(QPoint(300, 5));
+  form->GridDrop(*payload, QPoint(300, 5));
   EXPECT_LT(Find("2023").y(), Grid().FixedRows()) << "the years went to the columns";
 
   // The Measures label can be picked up, but dropping it changes nothing.
   PressAt(form.get(), CenterOf("Measures"));
-  ASSERT_NE(gDisplayManager->DragObject, nullptr);
+  data = form->DragData();
+  payload = TDragPayload::Of(data.get());
+  ASSERT_NE(payload, nullptr);
   const std::string before = Grid().DumpText();
-  form->GridDrop(QPoint(5, 300));
+  form->GridDrop(*payload, QPoint(5, 300));
   EXPECT_EQ(Grid().DumpText(), before);
 }
 

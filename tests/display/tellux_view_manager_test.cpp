@@ -70,7 +70,7 @@ void FillView(TTelluxViewManager& view, const SampleDimensions& dimensions) {
   view.CalculatedColumns.Add(std::move(column));
 
   auto time = std::make_shared<TCurrentTimeMDXBuilder>(dimensions("Time"));
-  time->Axis = 2;
+  time->Axis = acColumns;
   time->Periods = TCurrentTimeMDXBuilder::tpCurrentYear | TCurrentTimeMDXBuilder::tpLastMonth |
                   TCurrentTimeMDXBuilder::tpLastYearThisWeek;
   time->SetTimeHierarchy("[Time].[Weekly]");

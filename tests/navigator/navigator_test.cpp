@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "config/ravenel_config.h"
+#include "dialogs/drag_payload.h"
 #include "dialogs/high_volume_warning.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
@@ -161,17 +162,18 @@ TEST(Navigator, DoubleClickPlacesOnRowsThenAQuietPeriod) {
   EXPECT_TRUE(Contains(Head(window.GridText(), 2), "Calendar Promotion Media |") &&
               Contains(window.GridText(), "Sunday Paper, Radio"))
       << window.GridText();
-  EXPECT_EQ(gDisplayManager->DragObject, nullptr);
+  EXPECT_EQ(window.Navigator().DragData(), nullptr);
   EXPECT_EQ(window.Navigator().timDoubleClickJustRan->interval(), 400);
   ASSERT_TRUE(window.Navigator().InQuietPeriod());
   QTreeWidget* tree = media->treeWidget();
   QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(media).center());
-  EXPECT_EQ(gDisplayManager->DragObject, nullptr) << "a press in the quiet period drags nothing";
+  EXPECT_EQ(window.Navigator().DragData(), nullptr) << "a press in the quiet period drags nothing";
   QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(media).center());
   QTRY_VERIFY_WITH_TIMEOUT(!window.Navigator().InQuietPeriod(), 2000);
   QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(media).center());
-  ASSERT_NE(gDisplayManager->DragObject, nullptr);
-  EXPECT_EQ(gDisplayManager->DragObject->UniqueName, "[Promotion Media].[Media Type]");
+  const std::unique_ptr<QMimeData> data = window.Navigator().DragData();
+  ASSERT_NE(TDragPayload::Of(data.get()), nullptr);
+  EXPECT_EQ(TDragPayload::Of(data.get())->UniqueName, "[Promotion Media].[Media Type]");
   QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(media).center());
 }
 

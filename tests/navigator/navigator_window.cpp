@@ -84,7 +84,7 @@ namespace {
 
 // The platform of window tests cannot run a drag's own loop, so the drag is given to the
 // target as Qt gives it: entered, moved over and dropped on.
-bool Drop(QWidget* widget, QPoint point) {
+bool Drop(QWidget* widget, QPoint point, const QMimeData& data) {
   QWidget* target = widget;
   while (target && !target->acceptDrops()) {
     point = target->mapToParent(point);
@@ -92,8 +92,6 @@ bool Drop(QWidget* widget, QPoint point) {
   }
   if (!target)
     return false;
-  QMimeData data;
-  data.setData(kDragObjectMimeType, "dragged");
   QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, {});
   QApplication::sendEvent(target, &enter);
   if (!enter.isAccepted())
@@ -107,21 +105,27 @@ bool Drop(QWidget* widget, QPoint point) {
   return drop.isAccepted();
 }
 
-// A press at the point of the source publishes what is dragged; the drop follows and the
-// button is let go.
-bool MouseDrag(QWidget* from, const QPoint& from_point, QWidget* target, const QPoint& point) {
-  QTest::mousePress(from, Qt::LeftButton, {}, from_point);
-  const bool dropped = Drop(target, point);
-  QTest::mouseRelease(from, Qt::LeftButton, {}, from_point);
-  QApplication::processEvents();
-  return dropped;
-}
-
 QPoint CenterOf(QTreeWidgetItem* item) {
   return item->treeWidget()->visualItemRect(item).center();
 }
 
 }  // namespace
+
+std::unique_ptr<QMimeData> NavigatorWindow::ReadyDrag() const {
+  std::unique_ptr<QMimeData> data = navigator_->DragData();
+  if (!data)
+    data = grid_->DragData();
+  return data ? std::move(data) : std::make_unique<QMimeData>();
+}
+
+bool NavigatorWindow::MouseDrag(QWidget* from, const QPoint& from_point, QWidget* target,
+                                const QPoint& point) {
+  QTest::mousePress(from, Qt::LeftButton, {}, from_point);
+  const bool dropped = Drop(target, point, *ReadyDrag());
+  QTest::mouseRelease(from, Qt::LeftButton, {}, from_point);
+  QApplication::processEvents();
+  return dropped;
+}
 
 bool NavigatorWindow::DragItemToGrid(QTreeWidgetItem* item, const QPoint& grid_point) {
   return DragItemTo(item, grid_->viewDisplay->viewport(), grid_point);
@@ -156,7 +160,7 @@ void NavigatorWindow::ContextMenu(QWidget* widget, const QPoint& point) {
 }
 
 bool NavigatorWindow::DropOn(QWidget* widget, const QPoint& point) {
-  const bool dropped = Drop(widget, point);
+  const bool dropped = Drop(widget, point, *ReadyDrag());
   QApplication::processEvents();
   return dropped;
 }

@@ -46,8 +46,15 @@ class NavigatorWindow {
   bool DropOn(QWidget* widget, const QPoint& point);
   // A right click at the point of the widget, which opens its context menu.
   void ContextMenu(QWidget* widget, const QPoint& point);
+  // The MIME data of the drag that the last press made ready, from whichever of the
+  // navigator and the grid took the press; empty data when neither did.
+  std::unique_ptr<QMimeData> ReadyDrag() const;
 
  private:
+  // A press at the point of the source makes the drag ready; the drop follows and the button
+  // is let go.
+  bool MouseDrag(QWidget* from, const QPoint& from_point, QWidget* target, const QPoint& point);
+
   TestProgramFolder folder_;
   ScriptedUserInterface* prompts_ = nullptr;
   std::unique_ptr<QWidget> host_;

@@ -67,7 +67,7 @@ TEST_F(RelativeTime, DefinitionsOfCurrentAndLastMonth) {
 }
 
 TEST_F(RelativeTime, OwnMembersAndClearing) {
-  const auto period = TimePeriod("[Time].[Weekly]", P::tpCurrentWeek | P::tpLastYearThisWeek, 1);
+  const auto period = TimePeriod("[Time].[Weekly]", P::tpCurrentWeek | P::tpLastYearThisWeek, acRows);
   TCurrentTimeMDXBuilderList list;
   list.Store(period);
   for (const char* name :

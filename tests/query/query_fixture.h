@@ -64,7 +64,7 @@ class SampleBuilderTest : public ::testing::Test {
 
   // A relative time period of the sample's Time dimension.
   std::shared_ptr<TCurrentTimeMDXBuilder> TimePeriod(const std::string& hierarchy, uint16_t periods,
-                                                     uint8_t axis) {
+                                                     TAxisCode axis) {
     auto period = std::make_shared<TCurrentTimeMDXBuilder>(FindDimension(sample_.Cube(), "[Time]"));
     period->SetTimeHierarchy(hierarchy);
     period->Periods = periods;

@@ -225,14 +225,14 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     display.RefreshDisplay();
   });
   step("countries on rows",
-       [&] { display.AddSetToAxis("[Store].[Store Country].members", 1, true); });
+       [&] { display.AddSetToAxis("[Store].[Store Country].members", acRows, ckUserAction); });
   step("USA drilled down", [&] { display.Drill("[Store].[USA]"); });
   step("USA drilled up", [&] { display.Drill("[Store].[USA]"); });
   step("product families on columns",
-       [&] { display.AddSetToAxis("[Product].[Product Family].members", 2, true); });
+       [&] { display.AddSetToAxis("[Product].[Product Family].members", acColumns, ckUserAction); });
   step("slicer of two members", [&] {
-    display.AddFilterMember("[Promotion Media].[Radio]", true);
-    display.AddFilterMember("[Promotion Media].[TV]", true);
+    display.AddFilterMember("[Promotion Media].[Radio]", ckUserAction);
+    display.AddFilterMember("[Promotion Media].[TV]", ckUserAction);
   });
   step("calculated measure", [&] {
     auto margin = std::make_shared<TCalculatedMeasure>();
@@ -250,15 +250,15 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     periods->Periods = TCurrentTimeMDXBuilder::tpCurrentYear |
                        TCurrentTimeMDXBuilder::tpCurrentQuarter |
                        TCurrentTimeMDXBuilder::tpLastMonth;
-    periods->Axis = 1;
+    periods->Axis = acRows;
     display.SaveUndoState();
     display.RelativeTimeBuilders().Store(periods);
-    display.AddSetToAxis(periods->Hierarchy, 1, false);
+    display.AddSetToAxis(periods->Hierarchy, acRows, ckStep);
     display.RefreshDisplay();
   });
   step("weekly years on columns", [&] {
     display.Undo();
-    display.AddSetToAxis(weekly + ".[Year].members", 2, true);
+    display.AddSetToAxis(weekly + ".[Year].members", acColumns, ckUserAction);
   });
   step("a weekly year drilled down", [&] { display.Drill(weekly + ".[1997]"); });
   // Drill-through from the cell of CA, as the drill-through window builds it.

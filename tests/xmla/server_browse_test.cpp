@@ -216,17 +216,17 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   display.OpenCube(std::move(connection), &grid);
   display.RefreshDisplay();
   record("initial view");
-  display.AddSetToAxis("[Time].[Calendar].Levels(0).members", 2, true);
-  display.AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", 1, true);
+  display.AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, ckUserAction);
+  display.AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, ckUserAction);
   record("years on columns, countries on rows");
   display.Drill("[Store].[USA]");
   record("USA expanded");
 
-  display.AddFilterMember("[Product].[Drink]", true);
-  display.AddFilterMember("[Product].[Food]", true);
-  display.AddFilterMember("[Gender].[Female]", true);
+  display.AddFilterMember("[Product].[Drink]", ckUserAction);
+  display.AddFilterMember("[Product].[Food]", ckUserAction);
+  display.AddFilterMember("[Gender].[Female]", ckUserAction);
   record("slicer of two dimensions");
-  display.AddMeasure("[Measures].[Store Sales]", 4, true);
+  display.AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
   record("a second measure");
 
   auto margin = std::make_shared<TCalculatedMeasure>();
@@ -255,15 +255,15 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
       std::make_shared<TCurrentTimeMDXBuilder>(display.FindDimensionByUniqueName("[Time]"));
   periods->Periods = TCurrentTimeMDXBuilder::tpCurrentYear | TCurrentTimeMDXBuilder::tpLastYear |
                      TCurrentTimeMDXBuilder::tpCurrentQuarter | TCurrentTimeMDXBuilder::tpLastMonth;
-  periods->Axis = 1;
+  periods->Axis = acRows;
   display.RemoveAllCalculatedColumns();
   display.SaveUndoState();
   display.RelativeTimeBuilders().Store(periods);
-  display.AddSetToAxis(periods->Hierarchy, 1, false);
+  display.AddSetToAxis(periods->Hierarchy, acRows, ckStep);
   display.RefreshDisplay();
   record("relative time periods on rows");
 
-  display.AddSetToAxis("{[Store].[Atlantis]}", 1, true);
+  display.AddSetToAxis("{[Store].[Atlantis]}", acRows, ckUserAction);
   record("a member the cube does not have");
   display.Undo();
   display.Undo();

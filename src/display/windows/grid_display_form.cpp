@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "config/user_interface.h"
+#include "dialogs/drag_payload.h"
 #include "dialogs/high_volume_warning.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
@@ -145,7 +146,7 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
             gridDisplayMouseDown(col, row, button);
           });
   connect(viewDisplay, &TDisplayGridView::CellReleased, this, [this](int, int, Qt::MouseButton) {
-    drag_pending_ = false;
+    pending_drag_.reset();
     viewDisplay->viewport()->update();
     if (gDisplayManager && gDisplayManager->OnColumnSelectionChanged)
       gDisplayManager->OnColumnSelectionChanged(&gridDisplay);
@@ -171,8 +172,6 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
 TfrmGridDisplay::~TfrmGridDisplay() {
   if (!gDisplayManager)
     return;
-  if (gDisplayManager->DragObject == drag_payload_.get())
-    gDisplayManager->DragObject = nullptr;
   // The display manager must not render into, or read, a grid that is gone.
   if (gDisplayManager->Grid() == &gridDisplay)
     gDisplayManager->SetGrid(nullptr);
@@ -207,7 +206,7 @@ bool TfrmGridDisplay::eventFilter(QObject* watched, QEvent* event) {
     ShowHelpTopic("grid view.htm");
     return true;
   }
-  if (event->type() == QEvent::MouseMove && drag_pending_) {
+  if (event->type() == QEvent::MouseMove && pending_drag_) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if ((mouse->globalPosition().toPoint() - drag_start_).manhattanLength() >=
         QApplication::startDragDistance())
@@ -236,14 +235,14 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int col, int row) {
   if ((col == 0 && row == 0) || col < 0 || row < 0 || !gDisplayManager)
     return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (TDisplayManager::IsDataCell(identity)) {
+  if (IsDataCell(identity)) {
     if (gDisplayManager->IsDrillThroughEnabled())
       DrillThrough(col, row);
     else
       ShowDrillThroughNotAvailable(Theme());
     return;
   }
-  if (identity.empty() || identity == "-1")
+  if (IsNoCell(identity))
     return;
   if (gDisplayManager->RelativeTimeBuilders().IsRelativeTimeMember(identity))
     return;
@@ -259,7 +258,7 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
   if (!gDisplayManager)
     return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (identity.empty() || identity == "-1" || TDisplayManager::IsDataCell(identity))
+  if (!IsMemberCell(identity))
     return;
   if (gDisplayManager->HierarchyCardinality(identity) > kMostMembersWithoutWarning &&
       !ConfirmLargeHierarchy(Theme()))
@@ -301,10 +300,10 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
   const std::vector<std::string> selection = dialog.GetSelection();
   if (measures && gDisplayManager->SingleMeasureMode())
     gDisplayManager->SetSingleMeasureMode(false);
-  gDisplayManager->RemoveFromAxes(identity, false, false);
+  gDisplayManager->RemoveFromAxes(identity, ckStep, tpKeep);
   if (measures) {
     for (const std::string& measure : selection)
-      gDisplayManager->AddMeasure(measure, 2, false);
+      gDisplayManager->AddMeasure(measure, acColumns, ckStep);
     if (gDisplayManager->OnMeasureChoicesChanged)
       gDisplayManager->OnMeasureChoicesChanged(nullptr);
     if (gDisplayManager->OnMeasuresChanged)
@@ -319,7 +318,7 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
 // Dragging headers and dropping them
 
 void TfrmGridDisplay::gridDisplayMouseDown(int col, int row, Qt::MouseButton button) {
-  drag_pending_ = false;
+  pending_drag_.reset();
   if (button != Qt::LeftButton || col < 0 || row < 0 || !gDisplayManager)
     return;
   if (viewDisplay->IsMoveInProgress() || QApplication::overrideCursor())
@@ -331,46 +330,53 @@ void TfrmGridDisplay::gridDisplayMouseDown(int col, int row, Qt::MouseButton but
   if (text == "Measures" || gDisplayManager->IsMeasureShown(text))
     return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (TDisplayManager::IsDataCell(identity))
+  if (IsDataCell(identity))
     return;
-  drag_payload_ = std::make_unique<TDimensionObject>();
-  drag_payload_->Kind = okGridHeader;
-  drag_payload_->UniqueName = identity;
-  drag_payload_->Position = -1;
-  drag_payload_->Active = true;
-  gDisplayManager->DragObject = drag_payload_.get();
+  TDimensionObject header;
+  header.Kind = okGridHeader;
+  header.UniqueName = identity;
+  header.Position = -1;
+  header.Active = true;
+  pending_drag_ = std::move(header);
   drag_start_ = QCursor::pos();
-  drag_pending_ = true;
+}
+
+std::unique_ptr<QMimeData> TfrmGridDisplay::DragData() const {
+  if (!pending_drag_)
+    return nullptr;
+  return std::make_unique<TDragPayload>(*pending_drag_);
 }
 
 void TfrmGridDisplay::StartDrag() {
-  drag_pending_ = false;
+  std::unique_ptr<QMimeData> data = DragData();
+  pending_drag_.reset();
   auto* drag = new QDrag(this);
-  auto* data = new QMimeData;
-  data->setData(kDragObjectMimeType, QByteArray::fromStdString(drag_payload_->UniqueName));
-  drag->setMimeData(data);
+  drag->setMimeData(data.release());
   drag->exec(Qt::MoveAction);
 }
 
-bool TfrmGridDisplay::AcceptsDrag() const {
-  return gDisplayManager && gDisplayManager->DragObject && !viewDisplay->IsMoveInProgress();
+const TDimensionObject* TfrmGridDisplay::AcceptedPayload(const QMimeData* data) const {
+  if (!gDisplayManager || viewDisplay->IsMoveInProgress())
+    return nullptr;
+  return TDragPayload::Of(data);
 }
 
 void TfrmGridDisplay::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasFormat(kDragObjectMimeType) && AcceptsDrag())
+  if (AcceptedPayload(event->mimeData()))
     event->acceptProposedAction();
 }
 
 void TfrmGridDisplay::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->mimeData()->hasFormat(kDragObjectMimeType) && AcceptsDrag())
+  if (AcceptedPayload(event->mimeData()))
     event->acceptProposedAction();
 }
 
 void TfrmGridDisplay::dropEvent(QDropEvent* event) {
-  if (!event->mimeData()->hasFormat(kDragObjectMimeType) || !AcceptsDrag())
+  const TDimensionObject* payload = AcceptedPayload(event->mimeData());
+  if (!payload)
     return;
   event->acceptProposedAction();
-  GridDrop(viewDisplay->mapFrom(this, event->position().toPoint()));
+  GridDrop(*payload, viewDisplay->mapFrom(this, event->position().toPoint()));
 }
 
 bool TfrmGridDisplay::IsInColumnHeaderBand(int y) const {
@@ -385,23 +391,21 @@ bool TfrmGridDisplay::IsInColumnHeaderBand(int y) const {
   return y < band;
 }
 
-void TfrmGridDisplay::GridDrop(const QPoint& point) {
-  TDimensionObject* payload = gDisplayManager->DragObject;
-  if (!payload)
-    return;
-  if (IsFromNavigator(*payload)) {
+void TfrmGridDisplay::GridDrop(const TDimensionObject& payload, const QPoint& point) {
+  if (IsFromNavigator(payload)) {
     // A measure always goes to the rows, whatever the point.
-    const bool columns = payload->Kind != okExpression && IsInColumnHeaderBand(point.y());
-    gDisplayManager->PlaceOnAxis(payload, columns ? 2 : 1, ConfirmHighVolume);
+    const bool columns = payload.Kind != okExpression && IsInColumnHeaderBand(point.y());
+    gDisplayManager->PlaceOnAxis(payload, columns ? acColumns : acRows, ConfirmHighVolume);
     return;
   }
-  if (payload->UniqueName.starts_with("[Measures]"))
+  if (payload.UniqueName.starts_with("[Measures]"))
     return;
-  const std::string entry = payload->UniqueName;
   if (IsInColumnHeaderBand(point.y()))
-    gDisplayManager->MoveDimension(entry, 2, true, viewDisplay->CellAt(QPoint(1, point.y())).y());
+    gDisplayManager->MoveDimension(payload.UniqueName, acColumns,
+                                   viewDisplay->CellAt(QPoint(1, point.y())).y(), ckUserAction);
   else
-    gDisplayManager->MoveDimension(entry, 1, true, viewDisplay->CellAt(QPoint(point.x(), 1)).x());
+    gDisplayManager->MoveDimension(payload.UniqueName, acRows,
+                                   viewDisplay->CellAt(QPoint(point.x(), 1)).x(), ckUserAction);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,8 +425,8 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   }
   viewDisplay->SetCurrentCell(col, row);
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  pmiRemoveFromDisplay->setVisible(!TDisplayManager::IsDataCell(identity));
-  pmiDrillThrough->setVisible(TDisplayManager::IsDataCell(identity) &&
+  pmiRemoveFromDisplay->setVisible(!IsDataCell(identity));
+  pmiDrillThrough->setVisible(IsDataCell(identity) &&
                               gDisplayManager->IsDrillThroughEnabled());
   const std::string& text = gridDisplay.Text(col, row);
   pmiRemoveFromDisplay->setText(QString::fromStdString(
@@ -434,7 +438,7 @@ void TfrmGridDisplay::pmiDrillThroughClick() {
   const int row = popup_cell_.y();
   if (col < 0 || row < 0 || !gDisplayManager)
     return;
-  if (TDisplayManager::IsDataCell(gDisplayManager->CellIdentity(col, row)))
+  if (IsDataCell(gDisplayManager->CellIdentity(col, row)))
     DrillThrough(col, row);
 }
 
@@ -459,7 +463,7 @@ void TfrmGridDisplay::DrillThrough(int col, int row) {
           "Drill-through.");
       return false;
     }
-    if (!identity.empty() && identity != "-1" && !TDisplayManager::IsDataCell(identity) &&
+    if (IsMemberCell(identity) &&
         !gDisplayManager->IsHierarchyLabel(identity))
       query.AxisMembers.push_back(identity);
     return true;
@@ -481,10 +485,10 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
   if (col < 0 || row < 0 || !gDisplayManager)
     return;
   const std::string identity = gDisplayManager->CellIdentity(col, row);
-  if (TDisplayManager::IsDataCell(identity))
+  if (IsDataCell(identity))
     return;
   TCalculatedColumns& columns = gDisplayManager->CalculatedColumns();
-  if (identity.empty() || identity == "-1") {
+  if (IsNoCell(identity)) {
     const int current = viewDisplay->CurrentCol();
     if (current < 0 || current >= gridDisplay.ColCount()) {
       gUserInterface->ShowError("Please select a calculation to remove");
@@ -511,7 +515,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
         FindDimension(cube, identity) != nullptr ||
         FindHierarchy(FindDimension(cube, DimensionPartOf(identity)), identity) !=
             nullptr;
-    gDisplayManager->RemoveFromAxes(identity, true, whole_hierarchy);
+    gDisplayManager->RemoveFromAxes(identity, ckUserAction, whole_hierarchy ? tpReset : tpKeep);
   }
   // Ranks and percents of the display no longer match the columns left.
   if (col >= gridDisplay.FixedCols())

@@ -3,9 +3,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "display/display_grid.h"
 #include "display/windows/display_grid_view.h"
@@ -51,7 +53,10 @@ class TfrmGridDisplay : public TContentForm {
   // A drop at a point of the grid of what the user dragged: a navigator level or dimension
   // lands on the columns in their header band and on the rows elsewhere; a header of this
   // grid moves its dimension.
-  void GridDrop(const QPoint& point);
+  void GridDrop(const TDimensionObject& payload, const QPoint& point);
+  // The MIME data of the drag that a press on a header made ready; none when no drag is
+  // ready.
+  std::unique_ptr<QMimeData> DragData() const;
   // Opens the context menu for the cell under a point of the grid.
   void PopupAt(const QPoint& point);
   // The detail rows behind the data cell (col, row) in the drill-through window.
@@ -70,17 +75,14 @@ class TfrmGridDisplay : public TContentForm {
  private:
   void gridDisplayMouseDown(int col, int row, Qt::MouseButton button);
   void StartDrag();
-  bool AcceptsDrag() const;
+  // What a drop would place, when this grid takes it.
+  const TDimensionObject* AcceptedPayload(const QMimeData* data) const;
   void PreparePopup(int col, int row);
 
   std::string last_processed_;
-  // The header being dragged from this grid; the display manager points at it.
-  std::unique_ptr<TDimensionObject> drag_payload_;
+  // The header a press made ready to drag, until the button is let go or the drag starts.
+  std::optional<TDimensionObject> pending_drag_;
   QPoint drag_start_;
-  bool drag_pending_ = false;
   // The cell under the pointer when the context menu last opened.
   QPoint popup_cell_{-1, -1};
 };
-
-// The MIME type of a drag that carries the display manager's drag object.
-inline constexpr const char* kDragObjectMimeType = "application/x-hexvane-drag-object";

@@ -50,8 +50,8 @@ struct View {
 void Measure(TfrmGridDisplay& form, const View& view) {
   TDisplayManager& display = *gDisplayManager;
   display.EmptyView();
-  display.AddSetToAxis(view.columns, acColumns, ckStep);
-  display.AddSetToAxis(view.rows, acRows, ckStep);
+  display.AddSetToAxis(view.columns, acColumns, cmStep);
+  display.AddSetToAxis(view.rows, acRows, cmStep);
   // The builder rewrites its sets into member lists once; the final statement is what a
   // refresh sends.
   const std::string statement = display.QueryBuilder().BuildMDX();

@@ -22,7 +22,6 @@
 #include "app/windows/settings_form.h"
 #include "config/ravenel_config.h"
 #include "connection/windows/open_cube_wizard.h"
-#include "display/calculation_commands.h"
 #include "display/display_manager.h"
 #include "display/grid_copy.h"
 #include "forms/about_form.h"
@@ -245,36 +244,7 @@ void TfrmMain::CreateMenus() {
   mmiView->addAction(acEmptyCube);
   mmiView->addAction(acFlipRowsColumns);
 
-  mmiCalculate = mmMain->addMenu("C&alculate");
-  mmiCalculate->setObjectName("mmiCalculate");
-  struct CalculateItem {
-    QAction** action;
-    const char* name;
-    const char* caption;
-    const char* hint;
-    std::function<bool(TDisplayManager&)> create;
-  };
-  const CalculateItem calculations[] = {
-      {&mmiGrowth, "mmiGrowth", "Growth", "The second selected column less the first",
-       [](TDisplayManager& display) { return AddGrowthColumn(display, false); }},
-      {&mmiPercentGrowth, "mmiPercentGrowth", "% Growth",
-       "The growth from the first selected column to the second, as a percentage",
-       [](TDisplayManager& display) { return AddGrowthColumn(display, true); }},
-      {&mmiRank, "mmiRank", "Rank", "Ranks the rows by the selected column", &AddRankColumn},
-      {&mmiPercentDisplay, "mmiPercentDisplay", "% Display",
-       "Each row's share of the selected column's total", &AddPercentOfDisplayColumn},
-  };
-  for (const CalculateItem& item : calculations) {
-    QAction* action = mmiCalculate->addAction(item.caption);
-    action->setObjectName(item.name);
-    action->setStatusTip(item.hint);
-    connect(action, &QAction::triggered, this, [this, create = item.create] {
-      create(*gDisplayManager);
-      UpdateCommandStates();
-    });
-    *item.action = action;
-  }
-  connect(mmiCalculate, &QMenu::aboutToShow, this, &TfrmMain::UpdateCalculateMenu);
+  CreateCalculateMenu();
 
   mmiTools = mmMain->addMenu("&Tools");
   mmiTools->setObjectName("mmiTools");
@@ -403,14 +373,6 @@ void TfrmMain::RegisterDisplayManagerEvents() {
     acSingleMeasureMode->setChecked(gDisplayManager->SingleMeasureMode());
   };
   gDisplayManager->OnColumnSelectionChanged = [this](void*) { UpdateCalculateMenu(); };
-}
-
-void TfrmMain::UpdateCalculateMenu() {
-  const int selected = IsCubeOpen() ? gDisplayManager->SelectedColumnCount() : 0;
-  mmiGrowth->setEnabled(selected == 2);
-  mmiPercentGrowth->setEnabled(selected == 2);
-  mmiRank->setEnabled(selected == 1);
-  mmiPercentDisplay->setEnabled(selected == 1);
 }
 
 void TfrmMain::RunStatementWork(const std::function<void()>& work) {

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/home_container.h"
 #include "connection/cube_connection.h"
@@ -67,11 +69,25 @@ class TfrmMain : public QMainWindow {
   QAction* acShowTips;
   QAction* acAbout;
   QAction* acVisitOurWebsite;
-  // The Calculate menu's columns that need no dialog.
+  // The Calculate menu's items, in menu order; the hidden ones kept as the menu has them.
+  QAction* mmiAdd;
+  QAction* mmiSubtract;
+  QAction* mmiMultiply;
+  QAction* mmiDivide;
+  QAction* mmiStdDeviation;
+  QAction* mmiVariance;
+  QAction* mmiPercentVariance;
+  QAction* mmiPercent;
+  QAction* mmiPercentOfColumn;
+  QAction* mmiAverage;
+  QAction* mmiMinimum;
+  QAction* mmiMaximum;
   QAction* mmiGrowth;
   QAction* mmiPercentGrowth;
   QAction* mmiRank;
   QAction* mmiPercentDisplay;
+  QAction* mmiAccumulate;
+  QAction* mmiRollup;
 
   QMenuBar* mmMain;
   QMenu* mmiFile;
@@ -127,6 +143,9 @@ class TfrmMain : public QMainWindow {
   void RunStatementWork(const std::function<void()>& work);
   void CreateCommands();
   void CreateMenus();
+  void CreateCalculateMenu();
+  // A column of kinds 1 to 11 through the calculated column dialog.
+  void AddCalculatedColumnOfKind(uint8_t kind);
   void CreateToolbar();
   void CreateLayout();
   void ApplyTheme();
@@ -160,4 +179,6 @@ class TfrmMain : public QMainWindow {
   bool terminate_requested_ = false;
   bool shown_once_ = false;
   TfrmTutorialDisplay* tutorial_ = nullptr;
+  // Each Calculate item with its rule: enabled for that number of selected data columns.
+  std::vector<std::pair<QAction*, std::function<bool(int)>>> calculate_rules_;
 };

@@ -26,5 +26,8 @@ size_t FindIgnoringCase(std::string_view text, std::string_view needle, size_t f
 
 // A whole decimal integer with an optional sign and surrounding blanks; nothing otherwise.
 std::optional<long long> ParseDecimal(std::string_view text);
+// A number as a user types one into a calculation: optional leading blanks, an optional sign,
+// digits with an optional "." and fraction digits, an optional exponent; nothing else.
+std::optional<double> ParseNumber(std::string_view text);
 
 }  // namespace base

@@ -235,21 +235,20 @@ std::optional<std::string> AggregateForm(const StatementParts& s, bool measure_f
                                          const TColumnSelectionList& selections,
                                          const std::string& function) {
   if (measure_form) return kCalcMember + (" " + function + "({" + Join(s.Measures(), ", ") + "})") + "'";
+  // One tuple per selected column, its members with its own measure: a crossjoin of the
+  // members with the measures would count each column once per measure and mix the members
+  // of different columns, which changes a standard deviation (and any aggregate of columns
+  // that differ in more than one member).
   const size_t p = selections.Item(0).Members.size();
-  std::string text;
-  for (size_t j = 0; j < p; ++j) {
-    std::vector<std::string> members;
-    for (int i = 0; i < selections.Count(); ++i) {
-      if (selections.Item(i).Members.size() != p) return std::nullopt;
-      members.push_back(selections.Item(i).Members[j]);
-    }
-    text += " set [set" + std::to_string(j) + "] as '{" + Join(members, ",") + "}' ";
+  std::vector<std::string> tuples;
+  for (int i = 0; i < selections.Count(); ++i) {
+    if (selections.Item(i).Members.size() != p) return std::nullopt;
+    std::vector<std::string> parts = selections.Item(i).Members;
+    parts.push_back(s.Measures()[static_cast<size_t>(i)]);
+    tuples.push_back("(" + Join(parts, ", ") + ")");
   }
-  text += " set [set" + std::to_string(p) + "] as '{" + Join(s.Measures(), ",") + "}' ";
-  std::vector<std::string> sets;
-  for (size_t j = 0; j <= p; ++j) sets.push_back(" [set" + std::to_string(j) + "]");
-  text += " set [set" + std::to_string(p + 1) + "] as '" + Join(sets, "*") + "'";
-  return text + kCalcMember + " " + function + "([set" + std::to_string(p + 1) + "])" + "'";
+  return " set [set0] as '{" + Join(tuples, ", ") + "}' " + kCalcMember + " " + function +
+         "([set0])'";
 }
 
 }  // namespace

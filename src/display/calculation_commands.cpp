@@ -95,3 +95,17 @@ bool AddGrowthColumn(TDisplayManager& display, bool percent) {
   column->Caption = std::string(percent ? "% Growth(" : "Growth(") + name(0) + ", " + name(1) + ")";
   return display.AddCalculatedColumn(std::move(column));
 }
+
+bool AddChosenColumn(TDisplayManager& display, uint8_t kind,
+                     const std::function<bool(TCalculatedColumnBuilder&)>& choose) {
+  if (display.ZeroSuppression()) return ShowError(kTurnOffZeroSuppression), false;
+  if (display.SelectedCalculatedColumnCount() >= 1)
+    return ShowError("Calculations cannot be performed using other calculated columns."), false;
+  auto column = std::make_unique<TCalculatedColumnBuilder>();
+  column->CalculationType = kind;
+  column->ColumnSelections.CopyFrom(*display.ColumnSelections());
+  column->Measures = display.SelectedMeasures();
+  if (column->ColumnSelections.Count() == 0) return ShowError(kSelectColumns), false;
+  if (!choose(*column)) return false;
+  return display.AddCalculatedColumn(std::move(column));
+}

@@ -227,12 +227,12 @@ void TDisplayManager::SetChartEnabled(bool enabled) { chart_builder_->Enabled = 
 
 // ---- Query state ----------------------------------------------------------------------
 
-void TDisplayManager::RefreshAfter(TChangeKind change) {
-  if (change == ckUserAction) RefreshDisplay();
+void TDisplayManager::RefreshAfter(TChangeMode change) {
+  if (change == cmUserAction) RefreshDisplay();
 }
 
 bool TDisplayManager::AddMeasure(const std::string& unique_name, TAxisCode axis,
-                                 TChangeKind change) {
+                                 TChangeMode change) {
   const bool result = query_builder_->AddMember(unique_name, axis, change);
   RefreshAfter(change);
   Raise(OnQueryStateChanged);
@@ -240,7 +240,7 @@ bool TDisplayManager::AddMeasure(const std::string& unique_name, TAxisCode axis,
   return result;
 }
 
-bool TDisplayManager::AddSetToAxis(const std::string& set, TAxisCode axis, TChangeKind change) {
+bool TDisplayManager::AddSetToAxis(const std::string& set, TAxisCode axis, TChangeMode change) {
   const bool result = query_builder_->AddSet(set, axis, change);
   RefreshAfter(change);
   Raise(OnAxisDimensionsChanged);
@@ -274,7 +274,7 @@ bool TDisplayManager::PlaceOnAxis(const TDimensionObject& payload, TAxisCode axi
     return false;
   const std::string set = AxisSetOf(payload);
   if (set.empty()) return false;
-  return AddSetToAxis(set, axis, ckUserAction);
+  return AddSetToAxis(set, axis, cmUserAction);
 }
 
 bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, TAxisCode axis) {
@@ -284,13 +284,13 @@ bool TDisplayManager::SetAxisMembers(const std::vector<std::string>& members, TA
   return result;
 }
 
-bool TDisplayManager::AddFilterMember(const std::string& unique_name, TChangeKind change) {
+bool TDisplayManager::AddFilterMember(const std::string& unique_name, TChangeMode change) {
   const bool result = query_builder_->AddFilterMember(unique_name, change);
   RefreshAfter(change);
   return result;
 }
 
-void TDisplayManager::RemoveFromAxes(const std::string& unique_name, TChangeKind change,
+void TDisplayManager::RemoveFromAxes(const std::string& unique_name, TChangeMode change,
                                      TTimePeriodsOnRemove time_periods) {
   query_builder_->RemoveDimension(unique_name, change, time_periods);
   RefreshAfter(change);
@@ -303,7 +303,7 @@ void TDisplayManager::RemoveFromAxes(const std::string& unique_name, TChangeKind
   Raise(OnFiltersChanged);
 }
 
-void TDisplayManager::RemoveFilter(const std::string& entry, TChangeKind change) {
+void TDisplayManager::RemoveFilter(const std::string& entry, TChangeMode change) {
   query_builder_->RemoveFilterHierarchy(entry, change);
   RefreshAfter(change);
   if (chart_builder_->Enabled) Raise(OnAxisDimensionsChanged);
@@ -311,7 +311,7 @@ void TDisplayManager::RemoveFilter(const std::string& entry, TChangeKind change)
   Raise(OnFiltersChanged);
 }
 
-void TDisplayManager::RemoveMeasure(const std::string& unique_name, TChangeKind change) {
+void TDisplayManager::RemoveMeasure(const std::string& unique_name, TChangeMode change) {
   query_builder_->RemoveMeasure(unique_name, change);
   RefreshAfter(change);
   Raise(OnQueryStateChanged);
@@ -321,7 +321,7 @@ void TDisplayManager::RemoveMeasure(const std::string& unique_name, TChangeKind 
 bool TDisplayManager::RemoveAllMeasures() {
   const TEntryList measures = query_builder_->MeasuresMembers;
   for (auto measure = measures.rbegin(); measure != measures.rend(); ++measure)
-    query_builder_->RemoveMeasure(*measure, ckStep);
+    query_builder_->RemoveMeasure(*measure, cmStep);
   return true;
 }
 
@@ -357,7 +357,7 @@ bool TDisplayManager::Drill(const std::string& unique_name) {
 }
 
 void TDisplayManager::MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
-                                    TChangeKind change) {
+                                    TChangeMode change) {
   SyncBuilderState();
   query_builder_->MoveDimension(entry, axis, group_position, change);
   RefreshDisplay();
@@ -485,7 +485,7 @@ void TDisplayManager::SetSingleMeasureMode(bool on) {
   if (on) {
     SaveUndoState();
     const TEntryList measures = query_builder_->MeasuresMembers;
-    for (size_t i = measures.size(); i-- > 1;) query_builder_->RemoveMeasure(measures[i], ckStep);
+    for (size_t i = measures.size(); i-- > 1;) query_builder_->RemoveMeasure(measures[i], cmStep);
     Raise(OnMeasuresChanged);
     Raise(OnMeasureChoicesChanged);
     RefreshDisplay();

@@ -91,9 +91,9 @@ class TDisplayManager : public TMDXBuilderHost,
 
   // ---- Query state (a user action records undo and runs; a step does neither) -----------
 
-  bool AddMeasure(const std::string& unique_name, TAxisCode axis, TChangeKind change);
+  bool AddMeasure(const std::string& unique_name, TAxisCode axis, TChangeMode change);
   // On the rows or the columns.
-  bool AddSetToAxis(const std::string& set, TAxisCode axis, TChangeKind change);
+  bool AddSetToAxis(const std::string& set, TAxisCode axis, TChangeMode change);
   // Places a payload of the navigator or the grid on the rows or the columns as one user
   // action. A level estimated at more than 500 members, or a hierarchy whose second and last
   // level has that many, is placed only when confirm_volume answers yes. False when nothing
@@ -102,11 +102,11 @@ class TDisplayManager : public TMDXBuilderHost,
                    const std::function<bool()>& confirm_volume);
   // Appends the members to the axis; no undo, no run.
   bool SetAxisMembers(const std::vector<std::string>& members, TAxisCode axis);
-  bool AddFilterMember(const std::string& unique_name, TChangeKind change);
-  void RemoveFromAxes(const std::string& unique_name, TChangeKind change,
+  bool AddFilterMember(const std::string& unique_name, TChangeMode change);
+  void RemoveFromAxes(const std::string& unique_name, TChangeMode change,
                       TTimePeriodsOnRemove time_periods);
-  void RemoveFilter(const std::string& entry, TChangeKind change);
-  void RemoveMeasure(const std::string& unique_name, TChangeKind change);
+  void RemoveFilter(const std::string& entry, TChangeMode change);
+  void RemoveMeasure(const std::string& unique_name, TChangeMode change);
   bool RemoveAllMeasures();
   bool ShowCalculatedMeasure(std::shared_ptr<TCalculatedMeasure> measure);
   bool HideCalculatedMeasure(const TCalculatedMeasure& measure);
@@ -114,7 +114,7 @@ class TDisplayManager : public TMDXBuilderHost,
   // Expands the member, or collapses it when its descendants are shown.
   bool Drill(const std::string& unique_name);
   void MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
-                     TChangeKind change);
+                     TChangeMode change);
   void RemoveRelativeTimeSet(const std::string& hierarchy);
   void RemoveEntry(const std::string& entry);
   void SaveUndoState();
@@ -254,7 +254,7 @@ class TDisplayManager : public TMDXBuilderHost,
   // and hides its calculated measures.
   void ShowInitialView(bool drop_calculations = false);
   void AfterUndoOrRedo();
-  void RefreshAfter(TChangeKind change);
+  void RefreshAfter(TChangeMode change);
 
   bool is_cube_open_ = false;
   std::atomic<bool> cancel_requested_{false};

@@ -81,6 +81,10 @@ bool TfrmMainLeftMenuWithFilter::eventFilter(QObject* watched, QEvent* event) {
       lblSelectMeasuresClick();
       return true;
     }
+    if (watched == imgCalcMeasures) {
+      imgCalcMeasuresClick();
+      return true;
+    }
     if (watched == imgDimensionsMaximize || watched == imgDimensionsMinimize) {
       ToggleDimensions();
       return true;

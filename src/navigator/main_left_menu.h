@@ -67,6 +67,7 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   QLabel* imgCollapseMeasures;
   QLabel* imgMeasuresExpand;
   QLabel* imgSelectMeasuresForDisplay;
+  QLabel* imgCalcMeasures;
   QWidget* panMeasures;
   QListWidget* cblMeasures;
   QMenu* pmMeasures;
@@ -103,6 +104,10 @@ class TfrmMainLeftMenuWithFilter : public TContentForm {
   // display; a level dropped back onto a tree does nothing.
   void ipDimensionsDragDrop(const TDimensionObject& payload, QWidget* target);
   void lblSelectMeasuresClick();
+  // The calculated measure list, then the display and the list of calculated measures anew.
+  void imgCalcMeasuresClick();
+  // The relative time periods of the time dimension of that unique name.
+  void OnSelectTimeMembersClickedForDimension(const std::string& sDimensionName);
   void OnSelectMembersClickedForDimension(QObject* sender);
   // Member selection for the dimension's hierarchy of that index.
   void SelectMembersOfHierarchy(const std::shared_ptr<adomd::Dimension>& dimension, int index);

@@ -12,6 +12,7 @@
 #include "forms/ui_dialog.h"
 #include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
+#include "navigator/select_time_period_form.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ void TfrmMainLeftMenuWithFilter::AddDimension(const std::shared_ptr<adomd::Dimen
           });
   connect(panel, &TDimensionPanel::OnSelectMembersClicked, this,
           [this](QObject* sender) { OnSelectMembersClickedForDimension(sender); });
+  panel->SelectTimeMembersImage->setVisible(IsTimeDimension(dimension));
+  connect(panel, &TDimensionPanel::OnSelectTimeMemberClicked, this,
+          [this](const QString& name) { OnSelectTimeMembersClickedForDimension(name.toStdString()); });
   connect(panel, &TDimensionPanel::OnPanelExpandCollapse, this, [this] { RelayoutPanels(); });
   connect(panel, &TDimensionPanel::OnTreeNodeExpandCollapse, this, [this] {
     for (TDimensionPanel* each : panels_)
@@ -286,8 +290,41 @@ void TfrmMainLeftMenuWithFilter::MemberSelection(
   TBusyCursor busy;
   Action([&] {
     gDisplayManager->SaveUndoState();
-    gDisplayManager->RemoveFromAxes(hierarchy->UniqueName(), ckStep, tpKeep);
+    gDisplayManager->RemoveFromAxes(hierarchy->UniqueName(), cmStep, tpKeep);
     gDisplayManager->SetAxisMembers(dialog.GetSelection(), dialog.GetAxis());
+    gDisplayManager->RefreshDisplay();
+  });
+}
+
+void TfrmMainLeftMenuWithFilter::OnSelectTimeMembersClickedForDimension(
+    const std::string& sDimensionName) {
+  if (!gDisplayManager || !gDisplayManager->IsCubeOpen())
+    return;
+  const auto dimension = gDisplayManager->FindDimensionByUniqueName(sDimensionName);
+  const auto main = DefaultHierarchy(dimension);
+  if (!main)
+    return;
+  TfrmSelectTimePeriod dialog(this);
+  dialog.SetBuilder(gDisplayManager->RelativeTimeBuilders().FindOrCreate(main->UniqueName(), dimension));
+  dialog.ApplyTheme(Theme());
+  dialog.SetDimension(dimension);
+  if (dialog.exec() != mrOk)
+    return;
+  const auto builder = dialog.GetBuilder();
+  const std::string set_name = dialog.GetSetName();
+  TBusyCursor busy;
+  Action([&] {
+    TCurrentTimeMDXBuilderList& builders = gDisplayManager->RelativeTimeBuilders();
+    if ((builder->Periods & 0xFF) != 0) {
+      gDisplayManager->SaveUndoState();
+      builders.Store(builder);
+      gDisplayManager->MoveDimension(set_name, builder->Axis, 0, cmStep);
+    } else if (builders.Find(set_name)) {
+      // Taking the periods away is a change of the view too.
+      gDisplayManager->SaveUndoState();
+      gDisplayManager->RemoveRelativeTimeSet(set_name);
+      builders.RemoveHierarchy(set_name);
+    }
     gDisplayManager->RefreshDisplay();
   });
 }

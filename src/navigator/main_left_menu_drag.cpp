@@ -86,5 +86,5 @@ void TfrmMainLeftMenuWithFilter::ipDimensionsDragDrop(const TDimensionObject& pa
   // hierarchy's label or one of its members.
   if (payload.Kind == okGridHeader)
     name = gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
-  Action([&] { gDisplayManager->RemoveFromAxes(name, ckUserAction, tpReset); });
+  Action([&] { gDisplayManager->RemoveFromAxes(name, cmUserAction, tpReset); });
 }

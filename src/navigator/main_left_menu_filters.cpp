@@ -107,15 +107,15 @@ void TfrmMainLeftMenuWithFilter::ApplyFilterSelection(const std::string& hierarc
     try {
       if (gDisplayManager->HierarchyOf(DimensionPartOf(*entry), *entry) ==
           hierarchy)
-        gDisplayManager->RemoveFilter(*entry, ckStep);
+        gDisplayManager->RemoveFilter(*entry, cmStep);
     } catch (const std::exception&) {
       // An entry that cannot be removed stays; the new selection is still applied.
     }
   }
   if (dialog.Hierarchy())
-    gDisplayManager->RemoveFromAxes(dialog.Hierarchy()->UniqueName(), ckStep, tpReset);
+    gDisplayManager->RemoveFromAxes(dialog.Hierarchy()->UniqueName(), cmStep, tpReset);
   for (const std::string& member : dialog.GetSelection())
-    gDisplayManager->AddFilterMember(member, ckStep);
+    gDisplayManager->AddFilterMember(member, cmStep);
 }
 
 void TfrmMainLeftMenuWithFilter::pmiAddFilterClick() {
@@ -168,7 +168,7 @@ void TfrmMainLeftMenuWithFilter::pmiRemoveFiilterClick() {
   const std::string hierarchy =
       gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   Action([&] {
-    gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, ckUserAction);
+    gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, cmUserAction);
   });
   RefreshFilterList();
 }

@@ -122,15 +122,18 @@ void TfrmMainLeftMenuWithFilter::BuildLayout() {
   imgSelectMeasuresForDisplay =
       ImageButton("imgSelectMeasuresForDisplay", TNavigatorImage::SelectMembers,
                   "Select Measures for Display", panMeasuserLabelContainer);
+  imgCalcMeasures = ImageButton("imgCalcMeasures", TNavigatorImage::CalculatedMeasures,
+                                "Manage Calculated Measures", panMeasuserLabelContainer);
   for (QWidget* widget :
        {static_cast<QWidget*>(imgCollapseMeasures), static_cast<QWidget*>(imgMeasuresExpand),
         static_cast<QWidget*>(lblMeasuresHeader),
-        static_cast<QWidget*>(imgSelectMeasuresForDisplay)})
+        static_cast<QWidget*>(imgSelectMeasuresForDisplay), static_cast<QWidget*>(imgCalcMeasures)})
     widget->installEventFilter(this);
   measures_top->addWidget(imgCollapseMeasures);
   measures_top->addWidget(imgMeasuresExpand);
   measures_top->addWidget(lblMeasuresHeader, 1);
   measures_top->addWidget(imgSelectMeasuresForDisplay);
+  measures_top->addWidget(imgCalcMeasures);
   measures->addLayout(measures_top);
   panMeasures = new QWidget(panMeasuserLabelContainer);
   panMeasures->setObjectName("panMeasures");

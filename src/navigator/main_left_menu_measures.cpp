@@ -6,6 +6,7 @@
 #include "config/user_interface.h"
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
+#include "display/windows/calculated_measures_list_screen.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
 
@@ -52,7 +53,7 @@ void TfrmMainLeftMenuWithFilter::cblMeasuresStateChange(int line) {
         gDisplayManager->SaveUndoState();
       if (gDisplayManager->SingleMeasureMode())
         gDisplayManager->RemoveAllMeasures();
-      gDisplayManager->AddMeasure(unique_name, acMeasures, ckStep);
+      gDisplayManager->AddMeasure(unique_name, acMeasures, cmStep);
       if (apply_immediately_) {
         RefreshMeasureChecks();
         gDisplayManager->RefreshDisplay();
@@ -64,7 +65,7 @@ void TfrmMainLeftMenuWithFilter::cblMeasuresStateChange(int line) {
       item->setCheckState(Qt::Checked);
       return;
     } else {
-      gDisplayManager->RemoveMeasure(unique_name, apply_immediately_ ? ckUserAction : ckStep);
+      gDisplayManager->RemoveMeasure(unique_name, apply_immediately_ ? cmUserAction : cmStep);
       gDisplayManager->CalculatedColumns().RemoveByCaption("");
       gDisplayManager->RefreshDisplay();
     }
@@ -188,4 +189,18 @@ void TfrmMainLeftMenuWithFilter::lblSelectMeasuresClick() {
   apply_immediately_ = true;
   RefreshMeasureChecks();
   Action([] { gDisplayManager->RefreshDisplay(); });
+}
+
+void TfrmMainLeftMenuWithFilter::imgCalcMeasuresClick() {
+  if (!gDisplayManager || !gDisplayManager->IsCubeOpen())
+    return;
+  {
+    TfrmCalculatedMeasuresListScreen list(this);
+    list.ApplyTheme(Theme());
+    list.exec();
+  }
+  Action([] { gDisplayManager->RefreshDisplay(); });
+  if (apply_immediately_ && gDisplayManager->OnMeasureChoicesChanged)
+    gDisplayManager->OnMeasureChoicesChanged(nullptr);
+  RefreshCalculatedMeasures();
 }

@@ -74,6 +74,13 @@ QPixmap NavigatorPixmap(TNavigatorImage image) {
       painter.setPen(QColor(0xC0, 0x00, 0x00));
       painter.drawText(QRect(0, 0, 17, 17), Qt::AlignCenter, "fx");
       break;
+    case TNavigatorImage::CalculatedMeasures:
+      painter.drawRoundedRect(3, 1, 11, 15, 2, 2);
+      painter.fillRect(5, 3, 7, 3, QColor(0x9F, 0xC5, 0xE8));
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+          painter.fillRect(5 + col * 3, 8 + row * 3, 2, 2, row == 2 && col == 2 ? QColor(0xC0, 0, 0) : kInk);
+      break;
   }
   return pixmap;
 }

@@ -13,6 +13,7 @@ enum class TNavigatorImage {
   Hierarchy,
   Level,
   CalculatedMarker,
+  CalculatedMeasures,  // a calculator
 };
 
 QPixmap NavigatorPixmap(TNavigatorImage image);

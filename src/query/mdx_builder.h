@@ -8,7 +8,7 @@
 #include "adomd/object_model.h"
 #include "metadata/cube_dimension.h"
 #include "query/calculated_column_builder_list.h"
-#include "query/change_kind.h"
+#include "query/change_mode.h"
 #include "query/calculated_measure_list.h"
 #include "query/current_time_mdx_builder_list.h"
 #include "query/mdx_axis_state.h"
@@ -113,25 +113,25 @@ class TMDXBuilder {
   // Places an entry on rows, columns or measures, after the last entry
   // that its prefix contains; its dimension leaves every other axis first. False for an axis
   // code without a list.
-  bool AddMember(const std::string& entry, TAxisCode axis, TChangeKind change);
+  bool AddMember(const std::string& entry, TAxisCode axis, TChangeMode change);
   // Places a dropped dimension, level or member set; joins it with an existing run of its
   // hierarchy as HIERARCHIZE(UNION(...)). False for an axis code without a list.
-  bool AddSet(const std::string& entry, TAxisCode axis, TChangeKind change);
+  bool AddSet(const std::string& entry, TAxisCode axis, TChangeMode change);
   // Appends a slicer entry, taking its dimension off rows, columns and measures.
-  bool AddFilterMember(const std::string& entry, TChangeKind change);
+  bool AddFilterMember(const std::string& entry, TChangeMode change);
   // Inserts entries at the start of group number `group_position` (-1 or no such group:
   // appends). No undo state.
   bool InsertMembers(const TEntryList& entries, int group_position, TAxisCode axis);
   // Moves the entry's dimension, with all its entries, to the axis at that group position.
   // Nothing happens when it is already there.
   void MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
-                     TChangeKind change);
+                     TChangeMode change);
   // Takes every entry of the dimension part (and the entry equal to it) off all four lists.
-  void RemoveDimension(const std::string& dimension_part, TChangeKind change,
+  void RemoveDimension(const std::string& dimension_part, TChangeMode change,
                        TTimePeriodsOnRemove time_periods);
   // Deletes the slicer entries of the entry's hierarchy; true when something was deleted.
-  bool RemoveFilterHierarchy(const std::string& entry, TChangeKind change);
-  bool RemoveMeasure(const std::string& entry, TChangeKind change);
+  bool RemoveFilterHierarchy(const std::string& entry, TChangeMode change);
+  bool RemoveMeasure(const std::string& entry, TChangeMode change);
   // Deletes this exact entry from rows, columns and slicer and its relative time period. No
   // undo state, Changed untouched.
   void RemoveEntry(const std::string& entry);

@@ -40,29 +40,29 @@ bool TMDXBuilder::IsDimensionOnOtherAxis(const std::string& dimension_part, TAxi
          (axis != acSlicer && BeginsAnEntry(FilterMembers, dimension_part));
 }
 
-bool TMDXBuilder::AddMember(const std::string& entry, TAxisCode axis, TChangeKind change) {
-  if (change == ckUserAction)
+bool TMDXBuilder::AddMember(const std::string& entry, TAxisCode axis, TChangeMode change) {
+  if (change == cmUserAction)
     SaveUndoState();
   if (!AxisList(axis))
     return false;
   const std::string dimension_part = DimensionPartOf(entry);
   if (IsDimensionOnOtherAxis(dimension_part, axis))
-    RemoveDimension(dimension_part, ckStep, tpKeep);
+    RemoveDimension(dimension_part, cmStep, tpKeep);
   RemoveAll(MeasuresMembers, entry);
   InsertAfterLastContaining(*AxisList(axis), PrefixOf(entry), entry);
   Changed = true;
   return true;
 }
 
-bool TMDXBuilder::AddSet(const std::string& entry, TAxisCode axis, TChangeKind change) {
-  if (change == ckUserAction)
+bool TMDXBuilder::AddSet(const std::string& entry, TAxisCode axis, TChangeMode change) {
+  if (change == cmUserAction)
     SaveUndoState();
   if (!AxisList(axis))
     return false;
   const std::string dimension_part = DimensionPartOf(entry);
   CurrentTimeMDXBuilderList.SetAxisOfDimension(dimension_part, axis);
   if (IsDimensionOnOtherAxis(dimension_part, axis))
-    RemoveDimension(dimension_part, ckStep, tpKeep);
+    RemoveDimension(dimension_part, cmStep, tpKeep);
   TEntryList& list = *AxisList(axis);
   const std::string hierarchy = HierarchyOfEntry(entry);
   size_t run_start = 0;
@@ -85,14 +85,14 @@ bool TMDXBuilder::AddSet(const std::string& entry, TAxisCode axis, TChangeKind c
   return true;
 }
 
-bool TMDXBuilder::AddFilterMember(const std::string& entry, TChangeKind change) {
-  if (change == ckUserAction)
+bool TMDXBuilder::AddFilterMember(const std::string& entry, TChangeMode change) {
+  if (change == cmUserAction)
     SaveUndoState();
   const std::string dimension_part = DimensionPartOf(entry);
   if (!dimension_part.empty() &&
       (BeginsAnEntry(RowMembers, dimension_part) || BeginsAnEntry(ColMembers, dimension_part) ||
        BeginsAnEntry(MeasuresMembers, dimension_part)))
-    RemoveDimension(dimension_part, ckStep, tpReset);
+    RemoveDimension(dimension_part, cmStep, tpReset);
   FilterMembers.push_back(entry);
   Changed = true;
   return true;
@@ -123,7 +123,7 @@ bool TMDXBuilder::InsertMembers(const TEntryList& entries, int group_position, T
 }
 
 void TMDXBuilder::MoveDimension(const std::string& entry, TAxisCode axis, int group_position,
-                                TChangeKind change) {
+                                TChangeMode change) {
   const std::string dimension_part = DimensionPartOf(entry);
   const TAxisCode current = GetAxisOf(entry);
   TEntryList* current_list = AxisList(current);
@@ -141,7 +141,7 @@ void TMDXBuilder::MoveDimension(const std::string& entry, TAxisCode axis, int gr
   }
   if (current_list && group_index == group_position && current == axis)
     return;
-  if (change == ckUserAction)
+  if (change == cmUserAction)
     SaveUndoState();
   const auto period = CurrentTimeMDXBuilderList.Find(HierarchyOfEntry(entry));
   const uint16_t periods = period ? period->Periods : 0;
@@ -151,15 +151,15 @@ void TMDXBuilder::MoveDimension(const std::string& entry, TAxisCode axis, int gr
       if (DimensionPartOf(item) == dimension_part)
         moved.push_back(item);
   CurrentTimeMDXBuilderList.SetAxisOfDimension(dimension_part, axis);
-  RemoveDimension(dimension_part, ckStep, tpReset);
+  RemoveDimension(dimension_part, cmStep, tpReset);
   if (period)
     period->Periods = periods;
   InsertMembers(moved, group_position, axis);
 }
 
-void TMDXBuilder::RemoveDimension(const std::string& dimension_part, TChangeKind change,
+void TMDXBuilder::RemoveDimension(const std::string& dimension_part, TChangeMode change,
                                   TTimePeriodsOnRemove time_periods) {
-  if (change == ckUserAction)
+  if (change == cmUserAction)
     SaveUndoState();
   const std::string prefix = dimension_part + ".";
   TEntryList* lists[] = {&ColMembers, &RowMembers, &MeasuresMembers, &FilterMembers};
@@ -191,8 +191,8 @@ void TMDXBuilder::RemoveDimension(const std::string& dimension_part, TChangeKind
   Changed = true;
 }
 
-bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, TChangeKind change) {
-  if (change == ckUserAction)
+bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, TChangeMode change) {
+  if (change == cmUserAction)
     SaveUndoState();
   const std::string hierarchy = HierarchyOfEntry(entry);
   const bool deleted = std::erase_if(FilterMembers, [&](const std::string& item) {
@@ -203,8 +203,8 @@ bool TMDXBuilder::RemoveFilterHierarchy(const std::string& entry, TChangeKind ch
   return deleted;
 }
 
-bool TMDXBuilder::RemoveMeasure(const std::string& entry, TChangeKind change) {
-  if (change == ckUserAction)
+bool TMDXBuilder::RemoveMeasure(const std::string& entry, TChangeMode change) {
+  if (change == cmUserAction)
     SaveUndoState();
   const bool deleted = RemoveAll(MeasuresMembers, entry);
   if (deleted)

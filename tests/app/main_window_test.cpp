@@ -295,7 +295,7 @@ TEST(MainWindow, AFailedStatementIsToldAboveTheLoadingWindow) {
       EXPECT_EQ(WindowAbove(message), nullptr) << "the Loading ... window";
       qobject_cast<TfrmUI*>(message)->btnFirst->click();
     });
-    gDisplayManager->AddSetToAxis("Fitler([Gender].members)", acRows, ckUserAction);
+    gDisplayManager->AddSetToAxis("Fitler([Gender].members)", acRows, cmUserAction);
     EXPECT_TRUE(told);
   }
   FreeGlobals();

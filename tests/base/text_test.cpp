@@ -40,4 +40,15 @@ TEST(Text, ParseDecimal) {
   for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseDecimal(text), value) << text;
 }
 
+TEST(Text, ParseNumber) {
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"2.5", 2.5},         {"  -0.0", 0.0},         {"+4", 4},
+      {"1e3", 1000},        {"2E-1", 0.2},           {"", std::nullopt},
+      {" ", std::nullopt},  {"abc", std::nullopt},   {"1.", std::nullopt},
+      {".5", std::nullopt}, {"1e", std::nullopt},    {"3 ", std::nullopt},
+      {"1,5", std::nullopt}, {"--1", std::nullopt},  {"1e400", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(base::ParseNumber(text), value) << text;
+}
+
 }  // namespace

@@ -113,8 +113,8 @@ TEST(CalculatedColumnStatement, EveryKindComposesItsMember) {
        kYearPair + m + "(IIF(" + S1 + "=0.0, 0, (" + SumB + " - " + S1 + ") / " + S1 + ") )'" +
            pct},
       {"maximum over two years", ckMaximum, gtAllGrouped, vlNone, kByYear, {A, A},
-       " set [set0] as '{[Time].[1997],[Time].[1998]}'  set [set1] as '{" + A + "," + A +
-           "}'  set [set2] as ' [set0]* [set1]'" + m + " Max([set2])'"},
+       " set [set0] as '{([Time].[1997], " + A + "), ([Time].[1998], " + A + ")}' " + m +
+           " Max([set0])'"},
       {"a selected column without a measure of its own", ckAdd, gtSelection1First, vlNone,
        kByYear, {A}, ""},
       {"selections of unequal member counts", ckAverage, gtAllGrouped, vlNone,

@@ -105,9 +105,9 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   std::vector<std::string> states{Texts()};
   auto record = [&] { states.push_back(Texts()); };
 
-  Display().AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, ckUserAction);
+  Display().AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, cmUserAction);
   record();
-  Display().AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, ckUserAction);
+  Display().AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, cmUserAction);
   record();
   EXPECT_EQ(Identities(),
             "grid 5x6, fixed 1 cols 3 rows\n"
@@ -128,15 +128,15 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   record();
   EXPECT_EQ(states.back(), states[2]) << "collapsed again";
 
-  Display().AddFilterMember("[Product].[Drink]", ckUserAction);
+  Display().AddFilterMember("[Product].[Drink]", cmUserAction);
   record();
-  Display().AddFilterMember("[Product].[Food]", ckUserAction);
+  Display().AddFilterMember("[Product].[Food]", cmUserAction);
   record();
   EXPECT_EQ(Display().FilterEntries(),
             (std::vector<std::string>{"[Product].[Drink]", "[Product].[Food]"}));
   EXPECT_EQ(grid_.Text(1, 3), "16,286.00");
 
-  Display().AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
+  Display().AddMeasure("[Measures].[Store Sales]", acMeasures, cmUserAction);
   record();
   EXPECT_EQ(grid_.ColCount(), 9);
   EXPECT_EQ(grid_.Text(2, 2), "Store Sales");
@@ -228,7 +228,7 @@ TEST_F(DisplaySession, BrowseCalculateUndoRedoSaveAndReopen) {
   Display().RefreshDisplay();
   EXPECT_TRUE(Display().ZeroSuppression()) << "zero suppression stays with the program";
   EXPECT_EQ(grid_.RowCount(), 5) << "2026 left out";
-  Display().AddSetToAxis("[Store].[Store Country].members", acColumns, ckUserAction);
+  Display().AddSetToAxis("[Store].[Store Country].members", acColumns, cmUserAction);
   Display().Undo();
   EXPECT_TRUE(Display().ZeroSuppression()) << "an undo restores the flag it had";
   Display().SetZeroSuppression(false);
@@ -307,10 +307,10 @@ TEST_F(DisplaySession, AResetIsUndoneWithTheCalculationsItDropped) {
 
 TEST_F(DisplaySession, LocalCubeCopiesTakeOneFilterMemberPerDimension) {
   Display().OpenCube(OpenSampleCube(), &grid_);
-  Display().AddFilterMember("[Product].[Drink]", ckStep);
-  Display().AddFilterMember("[Store].[USA]", ckStep);
+  Display().AddFilterMember("[Product].[Drink]", cmStep);
+  Display().AddFilterMember("[Store].[USA]", cmStep);
   EXPECT_TRUE(Display().CheckLocalCubeFilters());
-  Display().AddFilterMember("[Store].[Canada]", ckStep);
+  Display().AddFilterMember("[Store].[Canada]", cmStep);
   EXPECT_FALSE(Display().CheckLocalCubeFilters());
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back().substr(0, 60),
             "Due to limitations with the cube copy functionality while us");

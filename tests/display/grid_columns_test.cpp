@@ -32,8 +32,8 @@ class GridColumns : public ::testing::Test {
   TDisplayManager& Display() { return *gDisplayManager; }
   // Rows of those places, Amount on the columns (crossed with the kinds when given).
   void Show(const std::vector<std::string>& places, const std::vector<std::string>& kinds = {}) {
-    Display().RemoveFromAxes("[Place]", ckStep, tpKeep);
-    Display().RemoveFromAxes("[Kind]", ckStep, tpKeep);
+    Display().RemoveFromAxes("[Place]", cmStep, tpKeep);
+    Display().RemoveFromAxes("[Kind]", cmStep, tpKeep);
     Display().SetAxisMembers(places, acRows);
     if (!kinds.empty()) Display().SetAxisMembers(kinds, acColumns);
     Display().RefreshDisplay();
@@ -203,8 +203,9 @@ TEST_F(GridColumns, EveryKindOfTheDialogIsComputedByTheCube) {
       {"multiply the sum by 10", true, ckMultiply, gtSelectionsThenNumber, vlAfter, "50 90 10"},
       {"divide by a divisor of 0", true, ckDivide, gtSelection1First, vlNone, "0 0 0"},
       {"minimum over both kinds", true, ckMinimum, gtAllGrouped, vlNone, "0 0 1"},
+      // The sample deviation of the two columns: of 5 and 0, of 9 and 0; X has one number.
       {"standard deviation over both kinds", true, ckStandardDeviation, gtAllGrouped, vlNone,
-       "2.88675134594813 5.19615242270663 0"},
+       "3.53553390593274 6.36396103067893 0"},
       {"growth", true, ckGrowth, gtSelection1First, vlNone, "-5 -9 -1"},
       {"percent growth", true, ckPercentGrowth, gtSelection1First, vlNone,
        "-100.00% -100.00% -100.00%"},
@@ -213,10 +214,10 @@ TEST_F(GridColumns, EveryKindOfTheDialogIsComputedByTheCube) {
   };
   for (const bool by_kind : {false, true}) {
     if (by_kind) {
-      Display().RemoveMeasure("[Measures].[Count]", ckStep);
+      Display().RemoveMeasure("[Measures].[Count]", cmStep);
       Show({kA, kR18, kX}, {"[Kind].[Plain]", "[Kind].[Zero]"});
     } else {
-      Display().AddMeasure("[Measures].[Count]", acMeasures, ckStep);
+      Display().AddMeasure("[Measures].[Count]", acMeasures, cmStep);
       Show({kA, kR18, kX});
     }
     for (const Case& c : cases) {
@@ -265,7 +266,7 @@ TEST_F(GridColumns, RankAndPercentOfDisplayReadTheNumbersTheCubeComputedForAColu
 
 TEST_F(GridColumns, QuestionsAboutTheSelectedColumns) {
   Show({kA}, {"[Kind].[Plain]"});
-  Display().AddMeasure("[Measures].[Count]", acMeasures, ckUserAction);
+  Display().AddMeasure("[Measures].[Count]", acMeasures, cmUserAction);
   // Plain over Amount and Count: the second Plain header is blank.
   ASSERT_EQ(grid_.Text(2, 1), "");
   EXPECT_EQ(Display().HeaderTextAt(2, 1), "Plain");
@@ -314,6 +315,31 @@ TEST_F(GridColumns, SuppressZerosAsksBeforeRemovingTheCalculatedColumns) {
   EXPECT_TRUE(Display().ToggleZeroSuppression());
   EXPECT_FALSE(Display().ZeroSuppression());
   EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::ConfirmYesNo).size(), 2u);
+}
+
+TEST_F(GridColumns, AColumnOfTheDialogNeedsASelectedColumnAndKeepsWhatTheDialogChose) {
+  Show({kA, kX});
+  bool asked = false;
+  const auto choose = [&](TCalculatedColumnBuilder& column) {
+    asked = true;
+    column.Caption = "twice";
+    column.CalculationValue = "2";
+    column.ValueLocation = vlAfter;
+    column.GroupingType = gtSelectionsThenNumber;
+    return true;
+  };
+  Select({});
+  EXPECT_FALSE(AddChosenColumn(Display(), ckMultiply, choose));
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(prompts_->Texts(ScriptedUserInterface::Kind::Error).back(),
+            "Please select the column(s) you wish to create calculations for.");
+  Select({1});
+  EXPECT_FALSE(AddChosenColumn(Display(), ckMultiply, [](TCalculatedColumnBuilder&) { return false; }))
+      << "a cancelled dialog keeps nothing";
+  EXPECT_EQ(Display().CalculatedColumns().Count(), 0);
+  ASSERT_TRUE(AddChosenColumn(Display(), ckMultiply, choose));
+  EXPECT_EQ(grid_.Text(2, 0), "twice");
+  EXPECT_EQ(Column(2), "10 2");
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
   for (const char* rows : {"[Store].[Store City].members", "[Customers].[Name].members"}) {
     SCOPED_TRACE(rows);
     gDisplayManager->EmptyView();
-    gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acColumns, ckStep);
-    gDisplayManager->AddSetToAxis(rows, acRows, ckUserAction);
+    gDisplayManager->AddSetToAxis("[Time].[Calendar].[Year].members", acColumns, cmStep);
+    gDisplayManager->AddSetToAxis(rows, acRows, cmUserAction);
     QApplication::processEvents();
     ASSERT_GT(Grid().RowCount(), 40);
     if (std::string(rows).starts_with("[Store]")) {
@@ -205,7 +205,7 @@ TEST_F(GridDisplayTest, EveryLineIsOneTextHighAndNamesDoNotWrap) {
 }
 
 TEST_F(GridDisplayTest, AVeryLargeHierarchyAsksBeforeItsMembersAreListed) {
-  gDisplayManager->AddSetToAxis("[Customers].levels(0).members", acRows, ckUserAction);
+  gDisplayManager->AddSetToAxis("[Customers].levels(0).members", acRows, cmUserAction);
   struct Case {
     const char* what;
     bool answer_yes;
@@ -438,7 +438,7 @@ TEST_F(GridDisplayTest, TheContextMenuFollowsTheCellAndRemovesFromTheDisplay) {
 }
 
 TEST_F(GridDisplayTest, RemovingAColumnMemberDropsTheRankColumnsARowMemberKeepsThem) {
-  gDisplayManager->AddSetToAxis("[Store].levels(1).members", acColumns, ckUserAction);
+  gDisplayManager->AddSetToAxis("[Store].levels(1).members", acColumns, cmUserAction);
   const auto rank_on = [&](const std::string& column) {
     Grid().ClearColSelect();
     Grid().SetColSelected(Find(column).x(), true);

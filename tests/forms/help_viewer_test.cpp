@@ -38,7 +38,8 @@ class HelpTest : public ::testing::Test {
 
 TEST_F(HelpTest, EveryTopicTheWindowsOpenIsAPageWhoseLinksLeadToPages) {
   const char* const topics[] = {"introduction.htm", "connecting to a cube.htm", "connect_as.htm",
-                                "connecting to a cube_http.htm", "grid view.htm"};
+                                "connecting to a cube_http.htm", "grid view.htm",
+                                "grid menu.htm", "calc_measures.htm"};
   const QRegularExpression link("href=\"([^\"#]+)");
   for (const char* topic : topics) {
     ShowHelpTopic(topic);

@@ -38,7 +38,7 @@ std::vector<EditCase> EditCases() {
   return {
       {"a member of a hierarchy already on the axis joins its run",
        {{"[Store].[USA]", "[Store].[Canada]", "[Product].[Food]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.AddSet("[Store].[Mexico]", acRows, ckUserAction); },
+       [](TMDXBuilder& b) { b.AddSet("[Store].[Mexico]", acRows, cmUserAction); },
        {{"HIERARCHIZE(UNION({[Store].[USA],[Store].[Canada]},{[Store].[Mexico]}))",
          "[Product].[Food]"},
         {},
@@ -47,32 +47,32 @@ std::vector<EditCase> EditCases() {
        1},
       {"a dimension dropped on rows leaves the columns",
        {{}, {"[Store].[USA]", "[Gender].[F]"}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.AddSet("[Store].levels(0).members", acRows, ckUserAction); },
+       [](TMDXBuilder& b) { b.AddSet("[Store].levels(0).members", acRows, cmUserAction); },
        {{"[Store].levels(0).members"}, {"[Gender].[F]"}, {kUnits}, {}},
        1},
       {"a set of a new hierarchy goes after the entries its prefix holds",
        {{"[Store].[USA]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.AddSet("[Product].[Food]", acRows, ckStep); },
+       [](TMDXBuilder& b) { b.AddSet("[Product].[Food]", acRows, cmStep); },
        {{"[Store].[USA]", "[Product].[Food]"}, {}, {kUnits}, {}},
        0},
       {"a slicer entry takes its dimension off the rows",
        {{"[Store].[USA]", "[Gender].[F]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.AddFilterMember("[Store].[Canada]", ckUserAction); },
+       [](TMDXBuilder& b) { b.AddFilterMember("[Store].[Canada]", cmUserAction); },
        {{"[Gender].[F]"}, {}, {kUnits}, {"[Store].[Canada]"}},
        1},
       {"a measure already listed is listed once, at the end",
        {{}, {}, {kUnits, kSales}, {}},
-       [](TMDXBuilder& b) { b.AddMember(kUnits, acMeasures, ckUserAction); },
+       [](TMDXBuilder& b) { b.AddMember(kUnits, acMeasures, cmUserAction); },
        {{}, {}, {kSales, kUnits}, {}},
        1},
       {"a member goes after the entry its prefix holds",
        {{"[Product].[Food]", "[Store]", "[Gender].[F]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.AddMember("[Store].[USA]", acRows, ckStep); },
+       [](TMDXBuilder& b) { b.AddMember("[Store].[USA]", acRows, cmStep); },
        {{"[Product].[Food]", "[Store]", "[Store].[USA]", "[Gender].[F]"}, {}, {kUnits}, {}},
        0},
       {"a member for the slicer code has no axis list",
        {{"[Store].[USA]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { EXPECT_FALSE(b.AddMember("[Gender].[F]", acSlicer, ckUserAction)); },
+       [](TMDXBuilder& b) { EXPECT_FALSE(b.AddMember("[Gender].[F]", acSlicer, cmUserAction)); },
        {{"[Store].[USA]"}, {}, {kUnits}, {}},
        1},
       {"members inserted at the start of the second group",
@@ -92,34 +92,34 @@ std::vector<EditCase> EditCases() {
        0},
       {"a dimension moved from columns to the head of the rows",
        {{"[Store].[USA]"}, {"[Gender].[F]", "[Gender].[M]", "[Product].[Food]"}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.MoveDimension("[Gender].[F]", acRows, 0, ckUserAction); },
+       [](TMDXBuilder& b) { b.MoveDimension("[Gender].[F]", acRows, 0, cmUserAction); },
        {{"[Gender].[F]", "[Gender].[M]", "[Store].[USA]"}, {"[Product].[Food]"}, {kUnits}, {}},
        1},
       {"a dimension moved to where it is records nothing",
        {{"[Store].[USA]", "[Gender].[F]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.MoveDimension("[Gender]", acRows, 1, ckUserAction); },
+       [](TMDXBuilder& b) { b.MoveDimension("[Gender]", acRows, 1, cmUserAction); },
        {{"[Store].[USA]", "[Gender].[F]"}, {}, {kUnits}, {}},
        0},
       {"removing a dimension takes its entries off every list",
        {{"[Store].[USA]", "[Gender].[F]"}, {"[Store].[Canada]"}, {kUnits}, {"[Store].[Mexico]"}},
-       [](TMDXBuilder& b) { b.RemoveDimension("[Store]", ckUserAction, tpKeep); },
+       [](TMDXBuilder& b) { b.RemoveDimension("[Store]", cmUserAction, tpKeep); },
        {{"[Gender].[F]"}, {}, {kUnits}, {}},
        1},
       {"removing a dimension given as an entry of its own",
        {{"[Store]", "[Gender].[F]"}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { b.RemoveDimension("[Store]", ckStep, tpKeep); },
+       [](TMDXBuilder& b) { b.RemoveDimension("[Store]", cmStep, tpKeep); },
        {{"[Gender].[F]"}, {}, {kUnits}, {}},
        0},
       {"removing the slicer entries of one hierarchy records one state",
        {{}, {}, {kUnits}, {"[Time].[Calendar].[2024]", "[Time].[Weekly].[2024]", "[Gender].[F]"}},
        [](TMDXBuilder& b) {
-         EXPECT_TRUE(b.RemoveFilterHierarchy("[Time].[Calendar].[2023]", ckUserAction));
+         EXPECT_TRUE(b.RemoveFilterHierarchy("[Time].[Calendar].[2023]", cmUserAction));
        },
        {{}, {}, {kUnits}, {"[Time].[Weekly].[2024]", "[Gender].[F]"}},
        1},
       {"removing a measure that is not there",
        {{}, {}, {kUnits}, {}},
-       [](TMDXBuilder& b) { EXPECT_FALSE(b.RemoveMeasure(kSales, ckStep)); },
+       [](TMDXBuilder& b) { EXPECT_FALSE(b.RemoveMeasure(kSales, cmStep)); },
        {{}, {}, {kUnits}, {}},
        0},
       {"removing one entry from rows, columns and slicer",
@@ -210,14 +210,14 @@ TEST_F(Editing, RelativeTimePeriodsFollowTheirDimension) {
   builder_.RowMembers.insert(builder_.RowMembers.begin(), "[Time].[Calendar].[Current Year]");
 
   // Moving the dimension keeps the chosen periods.
-  builder_.MoveDimension("[Time].[Calendar].[Current Year]", acColumns, -1, ckUserAction);
+  builder_.MoveDimension("[Time].[Calendar].[Current Year]", acColumns, -1, cmUserAction);
   EXPECT_EQ(period->Axis, acColumns);
   EXPECT_EQ(period->Periods, P::tpCurrentYear | P::tpLastYear);
   EXPECT_EQ(builder_.ColMembers, TEntryList{"[Time].[Calendar].[Current Year]"});
   EXPECT_EQ(builder_.RowMembers, TEntryList{"[Store].[USA]"});
 
   // Dropping a set of the dimension moves its periods along.
-  builder_.AddSet("[Time].[Calendar].[2024]", acRows, ckUserAction);
+  builder_.AddSet("[Time].[Calendar].[2024]", acRows, cmUserAction);
   EXPECT_EQ(period->Axis, acRows);
 
   builder_.RowMembers.push_back("[Time].[Calendar].[Last Year]");
@@ -225,7 +225,7 @@ TEST_F(Editing, RelativeTimePeriodsFollowTheirDimension) {
   EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[USA]", "[Time].[Calendar].[2024]"}));
 
   // A slicer entry of the dimension resets its periods.
-  builder_.AddFilterMember("[Time].[Calendar].[2023]", ckStep);
+  builder_.AddFilterMember("[Time].[Calendar].[2023]", cmStep);
   EXPECT_EQ(period->Periods, 0);
   EXPECT_EQ(builder_.RowMembers, TEntryList{"[Store].[USA]"});
 }

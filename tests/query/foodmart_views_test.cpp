@@ -67,9 +67,9 @@ TEST_F(FoodMartViews, FirstViewThenStoresByCountry) {
 
 TEST_F(FoodMartViews, FamiliesByQuarterWithinCalifornia) {
   builder_.SaveUndoState();
-  builder_.RemoveDimension("[Store]", ckStep, tpReset);
-  builder_.AddSet("AddCalculatedMembers([Product].[Product Family].members)", acRows, ckStep);
-  builder_.AddSet("[Time].[1997].Children", acColumns, ckStep);
+  builder_.RemoveDimension("[Store]", cmStep, tpReset);
+  builder_.AddSet("AddCalculatedMembers([Product].[Product Family].members)", acRows, cmStep);
+  builder_.AddSet("[Time].[1997].Children", acColumns, cmStep);
   const auto& all_stores = Show();
   EXPECT_EQ(builder_.RowMembers,
             (TEntryList{"[Product].[Drink]", "[Product].[Food]", "[Product].[Non-Consumable]"}));
@@ -88,7 +88,7 @@ TEST_F(FoodMartViews, FamiliesByQuarterWithinCalifornia) {
   EXPECT_EQ(q1, 66291);
   EXPECT_EQ(drink, 24597);
 
-  builder_.AddFilterMember("[Store].[USA].[CA]", ckUserAction);
+  builder_.AddFilterMember("[Store].[USA].[CA]", cmUserAction);
   double california = 0;
   for (const double value : Numbers(Show()))
     california += value;

@@ -105,7 +105,7 @@ TEST_F(UndoRedo, HistoryIsLinear) {
   EXPECT_EQ(builder_.RowMembers, (TEntryList{"[Store].[USA]", "[Store].[Canada]"}));
 
   // A new action after an undo drops what could be redone.
-  builder_.AddMember("[Gender].[F]", acColumns, ckUserAction);
+  builder_.AddMember("[Gender].[F]", acColumns, cmUserAction);
   EXPECT_FALSE(builder_.CanRedo());
   EXPECT_EQ(builder_.UndoList.Count(), 3);
 

@@ -189,7 +189,7 @@ TEST_F(Validation, RelativeTimeFindsTheLastYearWithData) {
 
 TEST_F(Validation, RejectedActionIsUndoneAndCanBeRedone) {
   builder_.RowMembers = {"[Store].[USA]"};
-  builder_.AddMember("Fitler([Gender].members)", acRows, ckUserAction);
+  builder_.AddMember("Fitler([Gender].members)", acRows, cmUserAction);
   const TEntryList failed = builder_.RowMembers;
   const std::string failed_statement =
       builder_.ComposeStatement(TMDXBuilder::TStatementForm::Validation);

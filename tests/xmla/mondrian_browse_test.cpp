@@ -225,14 +225,14 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     display.RefreshDisplay();
   });
   step("countries on rows",
-       [&] { display.AddSetToAxis("[Store].[Store Country].members", acRows, ckUserAction); });
+       [&] { display.AddSetToAxis("[Store].[Store Country].members", acRows, cmUserAction); });
   step("USA drilled down", [&] { display.Drill("[Store].[USA]"); });
   step("USA drilled up", [&] { display.Drill("[Store].[USA]"); });
   step("product families on columns",
-       [&] { display.AddSetToAxis("[Product].[Product Family].members", acColumns, ckUserAction); });
+       [&] { display.AddSetToAxis("[Product].[Product Family].members", acColumns, cmUserAction); });
   step("slicer of two members", [&] {
-    display.AddFilterMember("[Promotion Media].[Radio]", ckUserAction);
-    display.AddFilterMember("[Promotion Media].[TV]", ckUserAction);
+    display.AddFilterMember("[Promotion Media].[Radio]", cmUserAction);
+    display.AddFilterMember("[Promotion Media].[TV]", cmUserAction);
   });
   step("calculated measure", [&] {
     auto margin = std::make_shared<TCalculatedMeasure>();
@@ -253,12 +253,12 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
     periods->Axis = acRows;
     display.SaveUndoState();
     display.RelativeTimeBuilders().Store(periods);
-    display.AddSetToAxis(periods->Hierarchy, acRows, ckStep);
+    display.AddSetToAxis(periods->Hierarchy, acRows, cmStep);
     display.RefreshDisplay();
   });
   step("weekly years on columns", [&] {
     display.Undo();
-    display.AddSetToAxis(weekly + ".[Year].members", acColumns, ckUserAction);
+    display.AddSetToAxis(weekly + ".[Year].members", acColumns, cmUserAction);
   });
   step("a weekly year drilled down", [&] { display.Drill(weekly + ".[1997]"); });
   // Drill-through from the cell of CA, as the drill-through window builds it.

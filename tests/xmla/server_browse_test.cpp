@@ -216,17 +216,17 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   display.OpenCube(std::move(connection), &grid);
   display.RefreshDisplay();
   record("initial view");
-  display.AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, ckUserAction);
-  display.AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, ckUserAction);
+  display.AddSetToAxis("[Time].[Calendar].Levels(0).members", acColumns, cmUserAction);
+  display.AddSetToAxis("AddCalculatedMembers([Store].[Store Country].members)", acRows, cmUserAction);
   record("years on columns, countries on rows");
   display.Drill("[Store].[USA]");
   record("USA expanded");
 
-  display.AddFilterMember("[Product].[Drink]", ckUserAction);
-  display.AddFilterMember("[Product].[Food]", ckUserAction);
-  display.AddFilterMember("[Gender].[Female]", ckUserAction);
+  display.AddFilterMember("[Product].[Drink]", cmUserAction);
+  display.AddFilterMember("[Product].[Food]", cmUserAction);
+  display.AddFilterMember("[Gender].[Female]", cmUserAction);
   record("slicer of two dimensions");
-  display.AddMeasure("[Measures].[Store Sales]", acMeasures, ckUserAction);
+  display.AddMeasure("[Measures].[Store Sales]", acMeasures, cmUserAction);
   record("a second measure");
 
   auto margin = std::make_shared<TCalculatedMeasure>();
@@ -259,11 +259,11 @@ std::vector<std::string> BrowseSession(std::unique_ptr<TMSOLAPConnection> connec
   display.RemoveAllCalculatedColumns();
   display.SaveUndoState();
   display.RelativeTimeBuilders().Store(periods);
-  display.AddSetToAxis(periods->Hierarchy, acRows, ckStep);
+  display.AddSetToAxis(periods->Hierarchy, acRows, cmStep);
   display.RefreshDisplay();
   record("relative time periods on rows");
 
-  display.AddSetToAxis("{[Store].[Atlantis]}", acRows, ckUserAction);
+  display.AddSetToAxis("{[Store].[Atlantis]}", acRows, cmUserAction);
   record("a member the cube does not have");
   display.Undo();
   display.Undo();

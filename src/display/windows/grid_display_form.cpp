@@ -17,6 +17,7 @@
 #include "dialogs/select_members_dialog.h"
 #include "display/display_manager.h"
 #include "display/windows/grid_view_summary_form.h"
+#include "display/windows/rename_calculated_column_form.h"
 #include "drillthrough/windows/drill_thru_form.h"
 #include "drillthrough/windows/drill_thru_not_available_form.h"
 #include "forms/help_viewer.h"
@@ -122,6 +123,9 @@ TfrmGridDisplay::TfrmGridDisplay(QWidget* parent) : TContentForm(parent) {
   pmiRemoveFromDisplay = pmGrid->addAction("&Remove From Display");
   pmiRemoveFromDisplay->setObjectName("pmiRemoveFromDisplay");
   pmiRemoveAllCalculation = pmGrid->addAction("Remove &All Calculations");
+  pmiRenameCalcuation = pmGrid->addAction("Rename Calcuation");
+  pmiRenameCalcuation->setObjectName("pmiRenameCalcuation");
+  connect(pmiRenameCalcuation, &QAction::triggered, this, [this] { pmiRenameCalcuationClick(); });
   pmiRemoveAllCalculation->setObjectName("pmiRemoveAllCalculation");
   pmiDescribecurrentdisplay = pmGrid->addAction("&Describe Current Display");
   pmiDescribecurrentdisplay->setObjectName("pmiDescribecurrentdisplay");
@@ -300,10 +304,10 @@ void TfrmGridDisplay::ShowMemberSelection(int col, int row) {
   const std::vector<std::string> selection = dialog.GetSelection();
   if (measures && gDisplayManager->SingleMeasureMode())
     gDisplayManager->SetSingleMeasureMode(false);
-  gDisplayManager->RemoveFromAxes(identity, ckStep, tpKeep);
+  gDisplayManager->RemoveFromAxes(identity, cmStep, tpKeep);
   if (measures) {
     for (const std::string& measure : selection)
-      gDisplayManager->AddMeasure(measure, acColumns, ckStep);
+      gDisplayManager->AddMeasure(measure, acColumns, cmStep);
     if (gDisplayManager->OnMeasureChoicesChanged)
       gDisplayManager->OnMeasureChoicesChanged(nullptr);
     if (gDisplayManager->OnMeasuresChanged)
@@ -402,10 +406,10 @@ void TfrmGridDisplay::GridDrop(const TDimensionObject& payload, const QPoint& po
     return;
   if (IsInColumnHeaderBand(point.y()))
     gDisplayManager->MoveDimension(payload.UniqueName, acColumns,
-                                   viewDisplay->CellAt(QPoint(1, point.y())).y(), ckUserAction);
+                                   viewDisplay->CellAt(QPoint(1, point.y())).y(), cmUserAction);
   else
     gDisplayManager->MoveDimension(payload.UniqueName, acRows,
-                                   viewDisplay->CellAt(QPoint(point.x(), 1)).x(), ckUserAction);
+                                   viewDisplay->CellAt(QPoint(point.x(), 1)).x(), cmUserAction);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,6 +425,7 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   if (col < 0 || row < 0 || !gDisplayManager) {
     pmiRemoveFromDisplay->setVisible(false);
     pmiDrillThrough->setVisible(false);
+    pmiRenameCalcuation->setVisible(false);
     return;
   }
   viewDisplay->SetCurrentCell(col, row);
@@ -428,6 +433,7 @@ void TfrmGridDisplay::PreparePopup(int col, int row) {
   pmiRemoveFromDisplay->setVisible(!IsDataCell(identity));
   pmiDrillThrough->setVisible(IsDataCell(identity) &&
                               gDisplayManager->IsDrillThroughEnabled());
+  pmiRenameCalcuation->setVisible(gDisplayManager->IsCalculatedColumn(col));
   const std::string& text = gridDisplay.Text(col, row);
   pmiRemoveFromDisplay->setText(QString::fromStdString(
       text.empty() ? "&Remove From Display" : "&Remove From Display - " + text));
@@ -479,6 +485,26 @@ void TfrmGridDisplay::DrillThrough(int col, int row) {
   window.exec();
 }
 
+void TfrmGridDisplay::pmiRenameCalcuationClick() {
+  const int col = popup_cell_.x();
+  TCalculatedColumnBuilder* column =
+      col < 0 || !gDisplayManager
+          ? nullptr
+          : gDisplayManager->CalculatedColumns().FindByCaption(gridDisplay.Text(col, 0));
+  if (!column) {
+    if (gUserInterface) gUserInterface->ShowError("You must select a column to rename.");
+    return;
+  }
+  TfrmRenameCalculcatedColumn dialog(this);
+  dialog.ApplyTheme(Theme());
+  dialog.SetCurrentName(column->Caption);
+  if (dialog.exec() != mrOk) return;
+  gDisplayManager->SaveUndoState();
+  // The undo state holds copies: the list's column is still this one.
+  column->Caption = dialog.NewName();
+  gDisplayManager->RefreshDisplay();
+}
+
 void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
   const int col = popup_cell_.x();
   const int row = popup_cell_.y();
@@ -515,7 +541,7 @@ void TfrmGridDisplay::pmiRemoveFromDisplayClick() {
         FindDimension(cube, identity) != nullptr ||
         FindHierarchy(FindDimension(cube, DimensionPartOf(identity)), identity) !=
             nullptr;
-    gDisplayManager->RemoveFromAxes(identity, ckUserAction, whole_hierarchy ? tpReset : tpKeep);
+    gDisplayManager->RemoveFromAxes(identity, cmUserAction, whole_hierarchy ? tpReset : tpKeep);
   }
   // Ranks and percents of the display no longer match the columns left.
   if (col >= gridDisplay.FixedCols())

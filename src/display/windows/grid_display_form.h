@@ -43,6 +43,7 @@ class TfrmGridDisplay : public TContentForm {
   QAction* pmiDrillThrough;
   QAction* pmiRemoveFromDisplay;
   QAction* pmiRemoveAllCalculation;
+  QAction* pmiRenameCalcuation;
   QAction* pmiDescribecurrentdisplay;
 
   void gridDisplayDblClickCell(int col, int row);
@@ -63,6 +64,8 @@ class TfrmGridDisplay : public TContentForm {
   void DrillThrough(int col, int row);
   void pmiDrillThroughClick();
   void pmiRemoveFromDisplayClick();
+  // A new label for the calculated column of the popup's cell, as one step to undo.
+  void pmiRenameCalcuationClick();
   void pmiDescribecurrentdisplayClick();
 
  protected:

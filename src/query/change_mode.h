@@ -5,9 +5,9 @@
 // Whether a change to the query state is a user's action of its own, which records an undo
 // state (and which the display manager runs at once), or one step of a larger change that
 // records and runs once, at its end.
-enum TChangeKind : uint8_t {
-  ckStep = 0,
-  ckUserAction = 1,
+enum TChangeMode : uint8_t {
+  cmStep = 0,
+  cmUserAction = 1,
 };
 
 // What taking a hierarchy off the axes does with the relative time periods of its dimension.

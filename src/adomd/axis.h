@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adomd/collection.h"
@@ -25,16 +26,22 @@ using Positions = Collection<Position>;
 
 class Axis {
  public:
-  Axis(int dimension_count, std::vector<std::shared_ptr<Position>> positions)
+  Axis(int dimension_count, std::vector<std::shared_ptr<Position>> positions,
+       std::vector<std::string> dimension_properties = {})
       : dimension_count_(dimension_count),
-        positions_(std::make_shared<VectorCollection<Position>>(std::move(positions))) {}
+        positions_(std::make_shared<VectorCollection<Position>>(std::move(positions))),
+        dimension_properties_(std::move(dimension_properties)) {}
   // The number of hierarchies crossed on the axis (members per position).
   int DimensionCount() const { return dimension_count_; }
   std::shared_ptr<Positions> GetPositions() const { return positions_; }
+  // The member properties the statement asked the axis's members to carry (DIMENSION
+  // PROPERTIES), as unique names: "[Store].[Store Name].[Store Type]", or "KEY" alone.
+  const std::vector<std::string>& DimensionProperties() const { return dimension_properties_; }
 
  private:
   int dimension_count_;
   std::shared_ptr<VectorCollection<Position>> positions_;
+  std::vector<std::string> dimension_properties_;
 };
 
 using Axes = Collection<Axis>;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "adomd/collection.h"
 #include "adomd/property.h"
@@ -72,6 +73,13 @@ class Dimension {
   virtual std::shared_ptr<Hierarchies> GetHierarchies() const = 0;
 };
 
+// A set a cube defines by name, for statements to use as [Name].
+struct NamedSetDef {
+  std::string name;
+  std::string caption;
+  std::string expression;  // the MDX set expression
+};
+
 class CubeDef {
  public:
   virtual ~CubeDef() = default;
@@ -79,6 +87,8 @@ class CubeDef {
   virtual std::string Description() const = 0;
   virtual std::shared_ptr<Properties> GetProperties() const = 0;
   virtual std::shared_ptr<Dimensions> GetDimensions() const = 0;
+  // The cube's named sets; a provider that does not list them gives none.
+  virtual std::vector<NamedSetDef> NamedSets() const { return {}; }
 };
 
 }  // namespace adomd

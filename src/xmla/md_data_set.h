@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adomd/variant.h"
@@ -20,6 +21,9 @@ struct MdMember {
   // The estimated number of children (the low 16 bits of DisplayInfo); nothing when the
   // server sent no DisplayInfo.
   std::optional<int> child_count;
+  // The values of the member properties the statement asked for (DIMENSION PROPERTIES) that
+  // the member has, by the property's name ("Store Type").
+  std::vector<std::pair<std::string, std::string>> properties;
 };
 
 struct MdAxis {
@@ -28,6 +32,9 @@ struct MdAxis {
   // The hierarchies crossed on the axis, one member per hierarchy in every tuple.
   std::vector<std::string> hierarchies;
   std::vector<std::vector<MdMember>> tuples;
+  // Per hierarchy, the member properties its members may carry, by name, with the unique name
+  // the statement asked for them by.
+  std::vector<std::vector<std::pair<std::string, std::string>>> properties;
 };
 
 struct MdCell {

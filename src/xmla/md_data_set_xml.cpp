@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "adomd/provider_error.h"
+#include "xmla/xml_name.h"
 #include "xmla/xml_tools.h"
 #include "xmla/xmla_namespaces.h"
 #include "xmla/xsd_value.h"
@@ -16,7 +17,8 @@ constexpr int kDisplayInfoChildMask = 0xFFFF;
 
 void WriteHierarchyInfo(pugi::xml_node axis_info, const MdAxis& axis) {
   axis_info.append_attribute("name") = axis.name.c_str();
-  for (const std::string& hierarchy : axis.hierarchies) {
+  for (size_t h = 0; h < axis.hierarchies.size(); ++h) {
+    const std::string& hierarchy = axis.hierarchies[h];
     pugi::xml_node info = axis_info.append_child("HierarchyInfo");
     info.append_attribute("name") = hierarchy.c_str();
     const auto add = [&](const char* element, const char* property, const char* type) {
@@ -30,6 +32,12 @@ void WriteHierarchyInfo(pugi::xml_node axis_info, const MdAxis& axis) {
     add("LName", "[LEVEL_UNIQUE_NAME]", "xsd:string");
     add("LNum", "[LEVEL_NUMBER]", "xsd:int");
     add("DisplayInfo", "[DISPLAY_INFO]", "xsd:unsignedInt");
+    if (h < axis.properties.size())
+      for (const auto& [name, unique_name] : axis.properties[h]) {
+        pugi::xml_node node = info.append_child(EncodeXmlName(name).c_str());
+        node.append_attribute("name") = unique_name.c_str();
+        node.append_attribute("type") = "xsd:string";
+      }
   }
 }
 
@@ -49,6 +57,8 @@ void WriteAxis(pugi::xml_node axes, const MdAxis& axis) {
       if (member.child_count)
         m.append_child("DisplayInfo").text() =
             std::clamp(*member.child_count, 0, kDisplayInfoChildMask);
+      for (const auto& [name, value] : member.properties)
+        m.append_child(EncodeXmlName(name).c_str()).text() = value.c_str();
     }
   }
 }
@@ -134,8 +144,22 @@ std::optional<int> AxisNumber(std::string_view name) {
 MdAxis ReadAxis(const std::string& name, const pugi::xml_node& info, const pugi::xml_node& axis) {
   MdAxis result;
   result.name = name;
-  for (const pugi::xml_node& hierarchy : ChildrenNamed(info, "HierarchyInfo"))
+  // Elements of a hierarchy's information beyond the standard ones name member properties.
+  static const std::string kStandard[] = {"UName", "Caption", "LName", "LNum", "DisplayInfo",
+                                          "PARENT_UNIQUE_NAME"};
+  std::map<std::string, std::string> property_elements;  // element name -> property name
+  for (const pugi::xml_node& hierarchy : ChildrenNamed(info, "HierarchyInfo")) {
     result.hierarchies.push_back(hierarchy.attribute("name").value());
+    auto& properties = result.properties.emplace_back();
+    for (const pugi::xml_node& element : hierarchy.children()) {
+      const std::string tag(LocalName(element));
+      if (element.type() != pugi::node_element ||
+          std::find(std::begin(kStandard), std::end(kStandard), tag) != std::end(kStandard))
+        continue;
+      properties.emplace_back(DecodeXmlName(tag), element.attribute("name").value());
+      property_elements.emplace(tag, DecodeXmlName(tag));
+    }
+  }
   if (axis && !ChildNamed(axis, "Tuples") &&
       (ChildNamed(axis, "CrossProduct") || ChildNamed(axis, "Members")))
     throw adomd::ProviderError("The server answered axis " + name +
@@ -152,6 +176,10 @@ MdAxis ReadAxis(const std::string& name, const pugi::xml_node& info, const pugi:
         m.level_number = ReadInt(number, "level number");
       if (const pugi::xml_node display = ChildNamed(member, "DisplayInfo"))
         m.child_count = ReadInt(display, "display information") & kDisplayInfoChildMask;
+      for (const pugi::xml_node& element : member.children())
+        if (const auto found = property_elements.find(std::string(LocalName(element)));
+            element.type() == pugi::node_element && found != property_elements.end())
+          m.properties.emplace_back(found->second, TextOf(element));
       members.push_back(std::move(m));
     }
     // Servers that leave out the axis information still name each member's hierarchy.

@@ -282,6 +282,20 @@ TEST_F(ShopBuild, RefusesWhatItCannotHonour) {
        "nullParentValue=\"Canada\"/>",
        "line 8: Level \"Store\": the member 1 has the parent \"USA\" in country, which is not a "
        "key of the level; a top member's parent is null or \"Canada\"."},
+      {"virtual cube of an unknown measure", "schema.xml", "</Cube>",
+       "</Cube><VirtualCube name=\"V\"><VirtualCubeDimension cubeName=\"Shop\" name=\"Store\"/>"
+       "<VirtualCubeMeasure cubeName=\"Shop\" name=\"[Measures].[Weight]\"/></VirtualCube>",
+       "line 26: VirtualCubeMeasure \"[Measures].[Weight]\": the cube \"Shop\" has no measure of "
+       "this name."},
+      {"virtual cube of an unknown dimension", "schema.xml", "</Cube>",
+       "</Cube><VirtualCube name=\"V\"><VirtualCubeDimension name=\"Region\"/>"
+       "<VirtualCubeMeasure cubeName=\"Shop\" name=\"[Measures].[Units]\"/></VirtualCube>",
+       "line 26: VirtualCubeDimension \"Region\": no shared Dimension of this name is defined"},
+      {"virtual cube before its cube", "schema.xml", "<Cube name=\"Shop\"",
+       "<VirtualCube name=\"V\"><VirtualCubeMeasure cubeName=\"Shop\" "
+       "name=\"[Measures].[Units]\"/></VirtualCube><Cube name=\"Shop\"",
+       "line 3: VirtualCubeMeasure \"[Measures].[Units]\": no Cube named \"Shop\" is defined "
+       "before the VirtualCube."},
       {"other element in a fact table", "schema.xml", "<Table name=\"sales\"/>",
        "<Table name=\"sales\"><Query/></Table>",
        "line 4: Query: unknown element; a Table holds only aggregate-table elements."},

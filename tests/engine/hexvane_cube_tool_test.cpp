@@ -52,15 +52,23 @@ TEST(HexvaneCubeTool, BuildsAndReportsFailures) {
       RunTool("build '" + PublishedFoodMartSchemaPath() + "' --source '" + FoodMartDatabasePath() +
               "' -o '" + folder.File("published.cub") + "' --cube Sales");
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  for (const char* line : {"hexvane-cube: warning: cube \"Warehouse and Sales\" is not built: ",
-                           "VirtualCube \"Warehouse and Sales\": virtual cubes are not built.",
-                           "line 809: Role \"California manager\": roles are not enforced",
+  for (const char* line : {"line 809: Role \"California manager\": roles are not enforced",
                            "line 128: Table \"sales_fact_1997\": its aggregate tables"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
   run = RunTool("build '" + PublishedFoodMartSchemaPath() + "' --source '" +
                 FoodMartDatabasePath() + "' -o '" + folder.File("all.cub") + "'");
   EXPECT_EQ(run.exit_code, 1) << run.output;
   EXPECT_FALSE(std::filesystem::exists(folder.File("all.cub")));
+  // The virtual cube is read; its Warehouse measures need a table the data does not hold.
+  run = RunTool("build '" + PublishedFoodMartSchemaPath() + "' --source '" +
+                FoodMartDatabasePath() + "' -o '" + folder.File("virtual.cub") +
+                "' --cube 'Warehouse and Sales'");
+  EXPECT_EQ(run.exit_code, 1) << run.output;
+  EXPECT_NE(run.output.find("line 382: Table \"inventory_fact_1997\": the data source " +
+                            FoodMartDatabasePath() + " has no table \"inventory_fact_1997\"."),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(std::filesystem::exists(folder.File("virtual.cub")));
 
   folder.Write("broken.xml",
                "<Schema name=\"x\">\n  <Cube name=\"c\">\n    <Tabel/>\n  </Cube>\n</Schema>\n");

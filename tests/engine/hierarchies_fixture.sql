@@ -1,5 +1,6 @@
--- A small staff and store fixture for the parent-child and ragged hierarchies, small enough that
--- every expected value can be checked by hand (and by the SQL in the case file's comments).
+-- A small staff, store and budget fixture for parent-child and ragged hierarchies and a virtual
+-- cube, small enough that every expected value can be checked by hand (and by the SQL in the
+-- case files' comments).
 CREATE TABLE employee (employee_id INTEGER PRIMARY KEY, full_name TEXT NOT NULL,
                        supervisor_id INTEGER NOT NULL, position TEXT NOT NULL);
 INSERT INTO employee VALUES
@@ -32,3 +33,6 @@ CREATE TABLE payment (employee_id INTEGER NOT NULL, store_id INTEGER NOT NULL,
                       amount INTEGER NOT NULL);
 INSERT INTO payment VALUES
   (1, 1, 100), (2, 1, 50), (3, 2, 30), (4, 3, 20), (5, 3, 10), (5, 4, 5), (6, 4, 7);
+-- What each store was planned to take in, for a second cube over the same stores.
+CREATE TABLE budget (store_id INTEGER NOT NULL, planned INTEGER NOT NULL);
+INSERT INTO budget VALUES (1, 200), (2, 40), (3, 25), (4, 10), (1, 20);

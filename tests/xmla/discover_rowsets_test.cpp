@@ -13,6 +13,7 @@
 
 #include "adomd/provider_error.h"
 #include "engine/engine_provider.h"
+#include "engine_test_files.h"
 #include "support/program_folder.h"
 #include "xmla/md_data_set_xml.h"
 #include "xmla/rowset_xml.h"
@@ -119,6 +120,67 @@ TEST_F(DiscoverRowsetsTest, AbsentValuesAreLeftOutNotSentEmpty) {
   ASSERT_EQ(top.rows.size(), 1u);
   EXPECT_TRUE(top.Value(0, "PARENT_UNIQUE_NAME").IsBlank());
   EXPECT_EQ(top.Value(0, "MEMBER_TYPE").ToInteger(), 2);
+}
+
+TEST_F(DiscoverRowsetsTest, NamedSetsAndCaptionsOfTheSchemaAreListed) {
+  std::filesystem::copy_file(HierarchiesCubePath(), root_ + "/Hierarchies.cub");
+  const NameValues staff = {{"CATALOG_NAME", "Hierarchies"}, {"CUBE_NAME", "Staff"}};
+  EXPECT_EQ(Column(Rows("MDSCHEMA_CUBES", staff), "CUBE_CAPTION"),
+            std::vector<std::string>{"Payroll"});
+  NameValues employees = staff;
+  employees.emplace_back("DIMENSION_UNIQUE_NAME", "[Employees]");
+  EXPECT_EQ(Column(Rows("MDSCHEMA_DIMENSIONS", employees), "DIMENSION_CAPTION"),
+            std::vector<std::string>{"Staff members"});
+  EXPECT_EQ(Column(Rows("MDSCHEMA_HIERARCHIES", employees), "HIERARCHY_CAPTION"),
+            std::vector<std::string>{"Reporting line"});
+  // The levels a parent-child level stands for carry its caption with their number.
+  EXPECT_EQ(Column(Rows("MDSCHEMA_LEVELS", employees), "LEVEL_CAPTION"),
+            (std::vector<std::string>{"(All)", "Employee", "Employee 2", "Employee 3", "Employee 4"}));
+  NameValues store = staff;
+  store.emplace_back("DIMENSION_UNIQUE_NAME", "[Store]");
+  EXPECT_EQ(Column(Rows("MDSCHEMA_DIMENSIONS", store), "DIMENSION_CAPTION"),
+            std::vector<std::string>{"Store"});
+
+  const TabularRowset sets = Rows("MDSCHEMA_SETS", {{"CATALOG_NAME", "Hierarchies"}});
+  EXPECT_EQ(Column(sets, "CUBE_NAME"), std::vector<std::string>{"Staff"});
+  EXPECT_EQ(Column(sets, "SET_NAME"), std::vector<std::string>{"Top Earner"});
+  EXPECT_EQ(Column(sets, "SET_CAPTION"), std::vector<std::string>{"The top earner"});
+  EXPECT_EQ(Column(sets, "EXPRESSION"),
+            std::vector<std::string>{
+                "TopCount([Employees].[Employee Id 2].Members, 1, [Measures].[Amount])"});
+  EXPECT_EQ(Column(sets, "SCOPE"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(
+      Rows("MDSCHEMA_SETS", {{"CATALOG_NAME", "Hierarchies"}, {"CUBE_NAME", "Budget"}}).rows.empty());
+}
+
+TEST_F(DiscoverRowsetsTest, AxisMembersCarryTheDimensionPropertiesAskedFor) {
+  std::filesystem::copy_file(HierarchiesCubePath(), root_ + "/Hierarchies.cub");
+  XmlaRequest execute;
+  execute.method = XmlaRequest::Method::Execute;
+  execute.properties = {{"Catalog", "Hierarchies"}};
+  execute.statement =
+      "SELECT {[Measures].[Amount]} DIMENSION PROPERTIES [Employees].[Employee Id].[Position] "
+      "ON 0, {[Employees].[Ann], [Employees].[Ann].[Bob]} * {[Store].[USA]} DIMENSION PROPERTIES "
+      "[Employees].[Employee Id].[Position], MEMBER_CAPTION, [Store].[Store Name].[Position] "
+      "ON 1 FROM [Staff]";
+  const XmlaReply reply = Send(execute);
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  pugi::xml_document document;
+  const MdDataSet data = ReadMdDataSet(ReadResponseRoot(document, reply.body));
+  ASSERT_EQ(data.axes.size(), 2u);
+  // Listed with the hierarchy they belong to; the measures have no such property.
+  using Named = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(data.axes[0].properties, std::vector<Named>{{}});
+  EXPECT_EQ(data.axes[1].properties,
+            (std::vector<Named>{{{"Position", "[Employees].[Employee Id].[Position]"}},
+                                {{"Position", "[Store].[Store Name].[Position]"}}}));
+  // Each member of a parent-child level has the level's properties; the stores have none, and
+  // the caption travels as it always does.
+  ASSERT_EQ(data.axes[1].tuples.size(), 2u);
+  EXPECT_EQ(data.axes[1].tuples[0][0].properties, (Named{{"Position", "President"}}));
+  EXPECT_EQ(data.axes[1].tuples[1][0].properties, (Named{{"Position", "Manager"}}));
+  EXPECT_TRUE(data.axes[1].tuples[0][1].properties.empty());
+  EXPECT_NE(reply.body.find("<Position>Manager</Position>"), std::string::npos);
 }
 
 TEST_F(DiscoverRowsetsTest, MeasuresCarryTheirTypeAggregatorAndFormat) {

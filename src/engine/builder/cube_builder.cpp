@@ -22,6 +22,10 @@ struct BuiltDimension {
   ValueIndex key_of_foreign_key;
   std::string primary_key_table;
   std::string primary_key;
+  // In a virtual cube, the key of the facts of a cube the dimension does not apply to: it
+  // names the all member of every hierarchy, so those facts count there and at no other
+  // member. -1 until some facts need it.
+  int32_t unrelated_key = -1;
 };
 
 // A number written as text, as CSV columns with some text in them hold it.
@@ -107,10 +111,27 @@ class CubeBuilder {
       : schema_(schema), cube_(cube), source_(source), progress_(progress) {}
 
   std::shared_ptr<const CubeData> Build() {
-    const std::string& fact = cube_.fact_table.name;
-    if (!source_.HasTable(fact))
-      throw BuildError(SchemaPlace(schema_, cube_.fact_table.line, "Table", fact) +
-                       source_.Description() + " has no table \"" + fact + "\".");
+    if (cube_.virtual_parts.empty()) {
+      SchemaFactPart own{cube_.name, cube_.fact_table, {}};
+      for (const auto& use : cube_.dimensions)
+        own.foreign_keys.push_back(use.foreign_key);
+      parts_.push_back(std::move(own));
+    } else {
+      parts_ = cube_.virtual_parts;
+    }
+    for (const SchemaFactPart& part : parts_) {
+      const std::string& fact = part.fact_table.name;
+      if (!source_.HasTable(fact))
+        throw BuildError(SchemaPlace(schema_, part.fact_table.line, "Table", fact) +
+                         source_.Description() + " has no table \"" + fact + "\".");
+      for (size_t d = 0; d < cube_.dimensions.size(); ++d) {
+        const CubeDimensionUse& use = cube_.dimensions[d];
+        if (!part.foreign_keys[d].empty() && !source_.HasColumn(fact, part.foreign_keys[d]))
+          throw BuildError(SchemaPlace(schema_, use.line, use.element, use.dimension.name) +
+                           "the fact table " + fact + " has no column \"" +
+                           part.foreign_keys[d] + "\" (foreignKey).");
+      }
+    }
     CubeContent content;
     content.name = cube_.name;
     content.description = cube_.description;
@@ -118,13 +139,8 @@ class CubeBuilder {
     content.drillthrough_enabled = true;
 
     std::vector<BuiltDimension> dimensions;
-    for (const auto& use : cube_.dimensions) {
-      if (!source_.HasColumn(fact, use.foreign_key))
-        throw BuildError(SchemaPlace(schema_, use.line, use.element, use.dimension.name) +
-                         "the fact table " + fact + " has no column \"" + use.foreign_key +
-                         "\" (foreignKey).");
+    for (const auto& use : cube_.dimensions)
       dimensions.push_back(BuildDimension(source_, schema_, use));
-    }
     for (const auto& measure : cube_.measures)
       CheckMeasureSource(measure);
 
@@ -146,7 +162,7 @@ class CubeBuilder {
 
  private:
   void CheckMeasureSource(const SchemaMeasure& measure) {
-    const std::string& fact = cube_.fact_table.name;
+    const std::string& fact = parts_[static_cast<size_t>(measure.part)].fact_table.name;
     if (!measure.expression) {
       if (!source_.HasColumn(fact, measure.column))
         throw BuildError(SchemaPlace(schema_, measure.line, "Measure", measure.name) +
@@ -241,6 +257,7 @@ class CubeBuilder {
     std::string source;  // the quoted column, or the expression in parentheses
     Storage storage;
     size_t measure;  // the first measure over it, for messages
+    int part;        // whose fact table holds it
   };
 
   static Storage StorageOf(const SchemaMeasure& measure) {
@@ -256,29 +273,23 @@ class CubeBuilder {
       const SchemaMeasure& measure = cube_.measures[m];
       const std::string source = SourceOf(measure);
       const auto same = std::find_if(plans_.begin(), plans_.end(), [&](const ColumnPlan& plan) {
-        return plan.source == source && plan.storage == StorageOf(measure);
+        return plan.source == source && plan.storage == StorageOf(measure) &&
+               plan.part == measure.part;
       });
       column_of_measure_.push_back(static_cast<int>(same - plans_.begin()));
       if (same == plans_.end())
-        plans_.push_back({source, StorageOf(measure), m});
+        plans_.push_back({source, StorageOf(measure), m, measure.part});
     }
   }
 
   void ReadFacts(std::vector<BuiltDimension>& dimensions, FactTable& facts) {
     PlanColumns();
-    const std::string table = QuoteIdentifier(cube_.fact_table.name);
-    std::string sql = "SELECT ";
-    for (size_t d = 0; d < cube_.dimensions.size(); ++d)
-      sql += (d ? ", " : "") + QuoteIdentifier(cube_.dimensions[d].foreign_key);
-    for (size_t c = 0; c < plans_.size(); ++c)
-      sql += (c || !cube_.dimensions.empty() ? ", " : "") + plans_[c].source;
-    sql += " FROM " + table;
-
     size_t expected = 0;
-    {
-      SqliteStatement count = source_.Db().Prepare("SELECT count(*) FROM " + table);
+    for (const SchemaFactPart& part : parts_) {
+      SqliteStatement count =
+          source_.Db().Prepare("SELECT count(*) FROM " + QuoteIdentifier(part.fact_table.name));
       count.Step();
-      expected = static_cast<size_t>(count.Int(0));
+      expected += static_cast<size_t>(count.Int(0));
     }
     const size_t dimension_count = dimensions.size();
     const size_t column_count = plans_.size();
@@ -293,43 +304,75 @@ class CubeBuilder {
       nulls[c].reserve(expected);
     }
 
-    SqliteStatement statement = source_.Db().Prepare(sql);
     BuildProgress progress{"Reading the facts of " + cube_.name, 0, expected};
     size_t row = 0;
-    while (statement.Step()) {
-      ++row;
-      if (progress_ && row % kProgressStep == 0) {
-        progress.done = row;
-        progress_(progress);
-      }
+    for (size_t p = 0; p < parts_.size(); ++p) {
+      const SchemaFactPart& part = parts_[p];
+      // The foreign keys of the dimensions the part's facts relate to, then its columns; the
+      // others get the unrelated key and no values.
+      std::vector<int> key_column(dimension_count, -1);
+      std::vector<int> value_column(column_count, -1);
+      std::string sql;
+      int next = 0;
       for (size_t d = 0; d < dimension_count; ++d) {
-        const int32_t key = dimensions[d].key_of_foreign_key.Find(statement, static_cast<int>(d));
-        if (key < 0)
-          UnknownKey(dimensions[d], d, statement, row);
-        keys[d].push_back(static_cast<uint32_t>(key));
+        if (part.foreign_keys[d].empty()) {
+          UnrelatedKey(dimensions[d], part);
+          continue;
+        }
+        sql += (next ? ", " : "") + QuoteIdentifier(part.foreign_keys[d]);
+        key_column[d] = next++;
       }
       for (size_t c = 0; c < column_count; ++c) {
-        const int column = static_cast<int>(dimension_count + c);
-        const int type = statement.ColumnType(column);
-        nulls[c].push_back(type == SQLITE_NULL);
-        double value = 0;
-        if (type != SQLITE_NULL && plans_[c].storage == Storage::Codes) {
-          value = codes[c].Insert(SourceValue::FromColumn(statement, column),
-                                  static_cast<int32_t>(codes[c].Size()));
-        } else if (type != SQLITE_NULL && plans_[c].storage == Storage::Values) {
-          if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-            value = statement.Double(column);
-          } else if (!ParseNumber(statement.Text(column), value)) {
-            const SchemaMeasure& measure = cube_.measures[plans_[c].measure];
-            throw BuildError(
-                SchemaPlace(schema_, measure.line, "Measure", measure.name) + "row " +
-                std::to_string(row) + " of the fact table holds " +
-                SourceValue::FromColumn(statement, column).Quoted() + " in " +
-                (measure.expression ? "its MeasureExpression" : "column " + measure.column) +
-                ", which is not a number.");
-          }
+        if (plans_[c].part != static_cast<int>(p))
+          continue;
+        sql += (next ? ", " : "") + plans_[c].source;
+        value_column[c] = next++;
+      }
+      if (next == 0)
+        sql = "NULL";
+      SqliteStatement statement = source_.Db().Prepare(
+          "SELECT " + sql + " FROM " + QuoteIdentifier(part.fact_table.name));
+      size_t part_row = 0;
+      while (statement.Step()) {
+        ++row;
+        ++part_row;
+        if (progress_ && row % kProgressStep == 0) {
+          progress.done = row;
+          progress_(progress);
         }
-        values[c].push_back(value);
+        for (size_t d = 0; d < dimension_count; ++d) {
+          if (key_column[d] < 0) {
+            keys[d].push_back(static_cast<uint32_t>(dimensions[d].unrelated_key));
+            continue;
+          }
+          const int32_t key = dimensions[d].key_of_foreign_key.Find(statement, key_column[d]);
+          if (key < 0)
+            UnknownKey(dimensions[d], d, part, statement, key_column[d], part_row);
+          keys[d].push_back(static_cast<uint32_t>(key));
+        }
+        for (size_t c = 0; c < column_count; ++c) {
+          const int column = value_column[c];
+          const int type = column < 0 ? SQLITE_NULL : statement.ColumnType(column);
+          nulls[c].push_back(type == SQLITE_NULL);
+          double value = 0;
+          if (type != SQLITE_NULL && plans_[c].storage == Storage::Codes) {
+            value = codes[c].Insert(SourceValue::FromColumn(statement, column),
+                                    static_cast<int32_t>(codes[c].Size()));
+          } else if (type != SQLITE_NULL && plans_[c].storage == Storage::Values) {
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+              value = statement.Double(column);
+            } else if (!ParseNumber(statement.Text(column), value)) {
+              const SchemaMeasure& measure = cube_.measures[plans_[c].measure];
+              throw BuildError(
+                  SchemaPlace(schema_, measure.line, "Measure", measure.name) + "row " +
+                  std::to_string(part_row) + " of the fact table holds " +
+                  SourceValue::FromColumn(statement, column).Quoted() + " in " +
+                  (measure.expression ? "its MeasureExpression" : "column " + measure.column) +
+                  ", which is not a number.");
+            }
+          }
+          values[c].push_back(value);
+        }
       }
     }
     facts.row_count = row;
@@ -349,20 +392,39 @@ class CubeBuilder {
   }
 
   [[noreturn]] void UnknownKey(const BuiltDimension& dimension, size_t d,
-                               const SqliteStatement& statement, size_t row) const {
+                               const SchemaFactPart& part, const SqliteStatement& statement,
+                               int column, size_t row) const {
     const CubeDimensionUse& use = cube_.dimensions[d];
-    const SourceValue value = SourceValue::FromColumn(statement, static_cast<int>(d));
+    const SourceValue value = SourceValue::FromColumn(statement, column);
     throw BuildError(SchemaPlace(schema_, use.line, use.element, use.dimension.name) + "row " +
-                     std::to_string(row) + " of the fact table " + cube_.fact_table.name + " has " +
-                     use.foreign_key + " " + value.Quoted() + ", which no row of " +
+                     std::to_string(row) + " of the fact table " + part.fact_table.name +
+                     " has " + part.foreign_keys[d] + " " + value.Quoted() + ", which no row of " +
                      dimension.primary_key_table + " has as " + dimension.primary_key +
                      " in every hierarchy of the dimension.");
+  }
+
+  // Adds the key that names the all members, for the facts of a cube without the dimension.
+  void UnrelatedKey(BuiltDimension& dimension, const SchemaFactPart& part) const {
+    if (dimension.unrelated_key >= 0)
+      return;
+    for (auto& hierarchy : dimension.content.hierarchies) {
+      if (!hierarchy.has_all)
+        throw BuildError(SchemaPlace(schema_, cube_.line, "VirtualCube", cube_.name) +
+                         "the cube \"" + part.cube + "\" does not use the dimension \"" +
+                         dimension.content.name +
+                         "\", so its facts belong to the dimension's all member, which the "
+                         "hierarchy \"" +
+                         hierarchy.name + "\" does not have (hasAll=\"false\").");
+      hierarchy.leaf_of_key.push_back(0);
+    }
+    dimension.unrelated_key = static_cast<int32_t>(dimension.content.key_count++);
   }
 
   const Schema& schema_;
   const SchemaCube& cube_;
   DataSource& source_;
   const BuildProgressSink& progress_;
+  std::vector<SchemaFactPart> parts_;
   std::vector<ColumnPlan> plans_;
   std::vector<int> column_of_measure_;
 };

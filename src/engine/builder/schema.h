@@ -114,6 +114,7 @@ struct SchemaMeasure {
   std::optional<int> member_ordinal;
   SchemaAnnotations annotations;
   int line = 0;
+  int part = 0;  // index into the cube's fact parts: whose fact table holds the values
 };
 
 struct SchemaCalculatedMember {
@@ -135,12 +136,23 @@ struct SchemaNamedSet {
   int line = 0;
 };
 
+// A fact table of a cube, and the column of it that holds each dimension's foreign key; an
+// empty one where the dimension does not apply to the table's facts.
+struct SchemaFactPart {
+  std::string cube;  // the cube the facts come from, for messages
+  SchemaTable fact_table;
+  std::vector<std::string> foreign_keys;  // one per dimension of the cube being built
+};
+
 struct SchemaCube {
   std::string name;
   std::string caption;
   std::string description;
   std::string default_measure;  // empty: the first measure
   SchemaTable fact_table;
+  // A virtual cube's facts: one part per cube it takes measures from. Empty for a cube of its
+  // own, whose facts are fact_table's, found by the dimensions' foreign keys.
+  std::vector<SchemaFactPart> virtual_parts;
   std::vector<CubeDimensionUse> dimensions;
   std::vector<SchemaMeasure> measures;
   std::vector<SchemaCalculatedMember> calculated_members;
@@ -156,7 +168,7 @@ struct Schema {
   std::string source;  // the file's name, for messages
   std::string name;
   std::string description;
-  std::vector<SchemaCube> cubes;  // VirtualCube elements among them, with their fault
+  std::vector<SchemaCube> cubes;  // VirtualCube elements among them
   // What the build reports without stopping: aggregate tables passed over, roles that are
   // not enforced.
   std::vector<std::string> notes;

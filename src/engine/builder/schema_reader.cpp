@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/unique_name.h"
 #include "engine/builder/build_error.h"
 #include "engine/model/cube_content.h"
 
@@ -73,9 +74,11 @@ class Reader {
           shared_faults.emplace(name, error.what());
         }
       } else if (element == "Cube") {
-        schema.cubes.push_back(ReadCubeOrFault(child, shared, shared_faults));
+        schema.cubes.push_back(
+            CubeOrFault(child, [&] { return ReadCube(child, shared, shared_faults); }));
       } else if (element == "VirtualCube") {
-        schema.cubes.push_back(ReadVirtualCube(child));
+        schema.cubes.push_back(
+            CubeOrFault(child, [&] { return ReadVirtualCube(child, shared, schema.cubes); }));
       } else if (element == "NamedSet") {
         schema_sets.push_back(ReadNamedSet(child));
       } else if (element == "Role") {
@@ -484,11 +487,10 @@ class Reader {
 
   // A cube that cannot be built keeps its fault, so that a build of another cube of the file
   // can go on.
-  SchemaCube ReadCubeOrFault(const pugi::xml_node node,
-                             const std::map<std::string, SchemaDimension>& shared,
-                             const std::map<std::string, std::string>& shared_faults) const {
+  template <typename Read>
+  SchemaCube CubeOrFault(const pugi::xml_node node, const Read& read) const {
     try {
-      return ReadCube(node, shared, shared_faults);
+      return read();
     } catch (const BuildError& error) {
       SchemaCube cube;
       cube.name = node.attribute("name").value();
@@ -498,11 +500,123 @@ class Reader {
     }
   }
 
-  SchemaCube ReadVirtualCube(const pugi::xml_node node) const {
+  // A virtual cube takes measures from cubes defined before it, and dimensions: a cube's own
+  // (cubeName) or a shared one, which every cube that uses a dimension of that name relates
+  // to. Its facts are those of the cubes it takes measures from, each cube's rows with the
+  // values of its own measures only.
+  SchemaCube ReadVirtualCube(const pugi::xml_node node,
+                             const std::map<std::string, SchemaDimension>& shared,
+                             const std::vector<SchemaCube>& cubes) const {
+    Attributes(node, {"name", "caption", "description", "defaultMeasure", "enabled", "visible"});
     SchemaCube cube;
-    cube.name = node.attribute("name").value();
     cube.line = Line(node);
-    cube.fault = Place(node) + "virtual cubes are not built.";
+    cube.name = Required(node, "name");
+    cube.caption = node.attribute("caption").value();
+    cube.description = node.attribute("description").value();
+    cube.default_measure = node.attribute("defaultMeasure").value();
+    if (!Boolean(node, "enabled", true))
+      throw Error(node, "the cube is not enabled (enabled=\"false\").");
+    auto base_cube = [&](const pugi::xml_node child) -> const SchemaCube& {
+      const std::string name = Required(child, "cubeName");
+      for (const auto& base : cubes)
+        if (base.name == name && base.virtual_parts.empty()) {
+          if (!base.fault.empty())
+            throw Error(child, "the cube \"" + name + "\" cannot be built: " + base.fault);
+          return base;
+        }
+      throw Error(child, "no Cube named \"" + name + "\" is defined before the VirtualCube.");
+    };
+    auto part_of = [&](const SchemaCube& base) {
+      for (size_t p = 0; p < cube.virtual_parts.size(); ++p)
+        if (cube.virtual_parts[p].cube == base.name)
+          return static_cast<int>(p);
+      cube.virtual_parts.push_back({base.name, base.fact_table, {}});
+      return static_cast<int>(cube.virtual_parts.size() - 1);
+    };
+    // The dimensions as written: the cube whose own dimension it is, or none for a shared one.
+    std::vector<std::pair<const SchemaCube*, pugi::xml_node>> dimensions;
+    for (const pugi::xml_node child : Elements(node)) {
+      const std::string element = child.name();
+      if (element == "VirtualCubeDimension") {
+        Attributes(child, {"cubeName", "name", "caption", "visible"});
+        const std::string name = Required(child, "name");
+        dimensions.emplace_back(child.attribute("cubeName") ? &base_cube(child) : nullptr, child);
+        for (const auto& use : cube.dimensions)
+          if (use.dimension.name == name)
+            throw Error(child, "the cube already has a dimension named \"" + name + "\".");
+        const CubeDimensionUse* found = nullptr;
+        if (const SchemaCube* own = dimensions.back().first) {
+          for (const auto& use : own->dimensions)
+            if (use.dimension.name == name)
+              found = &use;
+          if (!found)
+            throw Error(child, "the cube \"" + own->name + "\" has no dimension of this name.");
+          cube.dimensions.push_back(*found);
+        } else if (const auto it = shared.find(name); it != shared.end()) {
+          cube.dimensions.push_back({"VirtualCubeDimension", "", it->second, Line(child)});
+        } else {
+          throw Error(child, "no shared Dimension of this name is defined; name the cube whose "
+                             "own dimension it is with cubeName.");
+        }
+      } else if (element == "VirtualCubeMeasure") {
+        Attributes(child, {"cubeName", "name", "visible"});
+        const SchemaCube& base = base_cube(child);
+        const std::string written = Required(child, "name");
+        std::vector<std::string> parts;
+        if (auto split = base::SplitUniqueName(written))
+          parts = std::move(*split);
+        if (parts.size() != 2 || parts.front() != "Measures")
+          throw Error(child, "the name must be that of a measure, as in [Measures].[Unit Sales].");
+        const bool visible = Boolean(child, "visible", true);
+        auto measure = std::find_if(base.measures.begin(), base.measures.end(),
+                                    [&](const SchemaMeasure& m) { return m.name == parts[1]; });
+        auto calculated = std::find_if(
+            base.calculated_members.begin(), base.calculated_members.end(),
+            [&](const SchemaCalculatedMember& m) { return m.name == parts[1]; });
+        if (measure != base.measures.end()) {
+          SchemaMeasure& added = cube.measures.emplace_back(*measure);
+          added.part = part_of(base);
+          added.visible = visible && added.visible;
+          added.member_ordinal.reset();
+        } else if (calculated != base.calculated_members.end()) {
+          SchemaCalculatedMember& added = cube.calculated_members.emplace_back(*calculated);
+          added.visible = visible && added.visible;
+          added.member_ordinal.reset();
+        } else {
+          throw Error(child, "the cube \"" + base.name + "\" has no measure of this name.");
+        }
+      } else if (element == "CalculatedMember") {
+        cube.calculated_members.push_back(ReadCalculatedMember(child));
+      } else if (element == "NamedSet") {
+        cube.named_sets.push_back(ReadNamedSet(child));
+      } else if (element == "Annotations") {
+        cube.annotations = ReadAnnotations(child);
+      } else if (element == "CubeUsages") {
+        // Lists the cubes the measures already name; nothing to take from it.
+      } else {
+        throw Error(child,
+                    "unknown element; a VirtualCube holds VirtualCubeDimension, "
+                    "VirtualCubeMeasure, CalculatedMember, NamedSet, CubeUsages and Annotations "
+                    "elements.");
+      }
+    }
+    if (cube.virtual_parts.empty())
+      throw Error(node, "the virtual cube takes no measure from a cube.");
+    // Each part's foreign key of each dimension: the cube's own dimension relates to that cube
+    // only, a shared one to every cube that uses a dimension of its name.
+    for (SchemaFactPart& part : cube.virtual_parts) {
+      const SchemaCube& base = *std::find_if(cubes.begin(), cubes.end(), [&](const SchemaCube& c) {
+        return c.name == part.cube && c.virtual_parts.empty();
+      });
+      for (const auto& [own, child] : dimensions) {
+        std::string foreign_key;
+        if (!own || own == &base)
+          for (const auto& use : base.dimensions)
+            if (use.dimension.name == child.attribute("name").value())
+              foreign_key = use.foreign_key;
+        part.foreign_keys.push_back(foreign_key);
+      }
+    }
     return cube;
   }
 

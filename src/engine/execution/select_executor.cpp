@@ -223,8 +223,11 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
           std::make_shared<adomd::Position>(static_cast<int>(positions.size()), std::move(position)));
     }
     kept_count.push_back(positions.size());
+    std::vector<std::string> properties;
+    for (const mdx::Identifier& property : select.axes[a].properties)
+      properties.push_back(property.UniqueName());
     result_axes.push_back(std::make_shared<adomd::Axis>(
-        static_cast<int>(axis_hierarchies[a].size()), std::move(positions)));
+        static_cast<int>(axis_hierarchies[a].size()), std::move(positions), std::move(properties)));
   }
 
   std::map<std::string, mdx::FormatString> formats;

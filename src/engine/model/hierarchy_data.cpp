@@ -114,12 +114,12 @@ HierarchyData::HierarchyData(HierarchyContent content, const std::string& dimens
   for (auto& level : levels_)
     level.member_of_key_.assign(key_count, kNoMember);
   for (uint32_t key = 0; key < key_count; ++key) {
-    // A key names a member of any level below the all member: a parent-child member has facts
-    // of its own, and a ragged branch ends above the deepest level. Levels the member's chain
+    // A key may name a member of any level: a parent-child member has facts of its own, a
+    // ragged branch ends above the deepest level, and the facts of a virtual cube's part that
+    // the dimension does not apply to belong to the all member. Levels the member's chain
     // does not pass through have no member for the key.
     MemberId member = content_.leaf_of_key[key];
-    if (member < 0 || static_cast<size_t>(member) >= member_count ||
-        (content_.has_all && member == AllMember()))
+    if (member < 0 || static_cast<size_t>(member) >= member_count)
       Fault(un, "dimension key " + std::to_string(key) + " does not name a member.");
     for (; member != kNoMember; member = content_.members[static_cast<size_t>(member)].parent)
       levels_[static_cast<size_t>(Depth(member))].member_of_key_[key] = member;

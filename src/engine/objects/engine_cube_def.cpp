@@ -7,7 +7,7 @@ namespace engine {
 std::shared_ptr<adomd::Properties> EngineCubeDef::GetProperties() const {
   PropertyList list;
   list.Add("CUBE_NAME", cube_->Name())
-      .Add("CUBE_CAPTION", cube_->Name())
+      .Add("CUBE_CAPTION", cube_->Caption())
       .Add("CUBE_TYPE", "CUBE")
       .Add("DESCRIPTION", cube_->Description())
       .Add("LAST_DATA_UPDATE", cube_->LastDataUpdate())
@@ -21,6 +21,13 @@ std::shared_ptr<adomd::Dimensions> EngineCubeDef::GetDimensions() const {
   for (int d = 0; d < static_cast<int>(cube_->Dimensions().size()); ++d)
     dimensions->Add(std::make_shared<EngineDimension>(EngineObjectRef{cube_, d, 0}));
   return dimensions;
+}
+
+std::vector<adomd::NamedSetDef> EngineCubeDef::NamedSets() const {
+  std::vector<adomd::NamedSetDef> sets;
+  for (const NamedSetContent& set : cube_->NamedSets())
+    sets.push_back({set.name, set.caption.empty() ? set.name : set.caption, set.expression});
+  return sets;
 }
 
 }  // namespace engine

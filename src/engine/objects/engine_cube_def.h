@@ -15,6 +15,7 @@ class EngineCubeDef final : public adomd::CubeDef {
   std::string Description() const override { return cube_->Description(); }
   std::shared_ptr<adomd::Properties> GetProperties() const override;
   std::shared_ptr<adomd::Dimensions> GetDimensions() const override;
+  std::vector<adomd::NamedSetDef> NamedSets() const override;
   const std::shared_ptr<const CubeData>& Data() const { return cube_; }
 
  private:

@@ -12,7 +12,7 @@ std::shared_ptr<adomd::Properties> EngineDimension::GetProperties() const {
   PropertyList list;
   list.Add("DIMENSION_NAME", Name())
       .Add("DIMENSION_UNIQUE_NAME", UniqueName())
-      .Add("DIMENSION_CAPTION", Name())
+      .Add("DIMENSION_CAPTION", ref_.IsMeasures() ? Name() : ref_.Dimension().Caption())
       .Add("DIMENSION_ORDINAL", ref_.dimension + 1);
   if (ref_.IsMeasures()) {
     list.Add("DIMENSION_TYPE", kDimensionMeasures)

@@ -12,7 +12,7 @@ std::shared_ptr<adomd::Properties> EngineHierarchy::GetProperties() const {
   PropertyList list;
   list.Add("HIERARCHY_NAME", Name())
       .Add("HIERARCHY_UNIQUE_NAME", UniqueName())
-      .Add("HIERARCHY_CAPTION", Name())
+      .Add("HIERARCHY_CAPTION", ref_.IsMeasures() ? Name() : ref_.Hierarchy().Caption())
       .Add("DIMENSION_UNIQUE_NAME", ref_.DimensionUniqueName())
       .Add("HIERARCHY_ORDINAL", ref_.hierarchy);
   if (ref_.IsMeasures()) {

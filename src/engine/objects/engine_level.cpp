@@ -12,6 +12,10 @@ std::string EngineLevel::UniqueName() const {
   return ref_.IsMeasures() ? kMeasuresLevelUniqueName : ref_.Hierarchy().Level(depth_).UniqueName();
 }
 
+std::string EngineLevel::Caption() const {
+  return ref_.IsMeasures() ? Name() : ref_.Hierarchy().Level(depth_).Caption();
+}
+
 std::shared_ptr<adomd::Properties> EngineLevel::GetProperties() const {
   const int cardinality = ref_.IsMeasures()
                               ? static_cast<int>(ref_.cube->Measures().size())

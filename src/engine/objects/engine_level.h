@@ -12,7 +12,7 @@ class EngineLevel final : public adomd::Level {
 
   std::string Name() const override;
   std::string UniqueName() const override;
-  std::string Caption() const override { return Name(); }
+  std::string Caption() const override;
   int Depth() const override { return depth_; }
   std::shared_ptr<adomd::Properties> GetProperties() const override;
   std::shared_ptr<adomd::Members> GetMembers() const override;

@@ -97,6 +97,13 @@ adomd::Variant PropertyValue(const adomd::Properties& properties, std::string_vi
   return {};
 }
 
+// The caption a provider gives among an object's properties, else its name.
+std::string CaptionOf(const adomd::Properties& properties, std::string_view key,
+                      const std::string& name) {
+  const adomd::Variant caption = PropertyValue(properties, key);
+  return caption.IsBlank() ? name : caption.ToText();
+}
+
 bool IsMeasures(const adomd::Dimension& dimension) {
   return dimension.UniqueName() == "[Measures]";
 }
@@ -203,7 +210,7 @@ TabularRowset CubesRowset(SchemaWalk& walk) {
     Row row = CubePath(walk.Catalog(), cube);
     row.emplace_back("CUBE_TYPE", "CUBE");
     row.emplace_back("DESCRIPTION", cube.Description());
-    row.emplace_back("CUBE_CAPTION", cube.Name());
+    row.emplace_back("CUBE_CAPTION", CaptionOf(*cube.GetProperties(), "CUBE_CAPTION", cube.Name()));
     row.emplace_back("IS_WRITE_ENABLED", false);
     row.emplace_back("IS_LINKABLE", false);
     row.emplace_back("IS_SQL_ENABLED", false);
@@ -219,7 +226,8 @@ TabularRowset DimensionsRowset(SchemaWalk& walk) {
     Row row = CubePath(walk.Catalog(), cube);
     row.emplace_back("DIMENSION_NAME", dimension.Name());
     row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
-    row.emplace_back("DIMENSION_CAPTION", dimension.Name());
+    row.emplace_back("DIMENSION_CAPTION",
+                     CaptionOf(*dimension.GetProperties(), "DIMENSION_CAPTION", dimension.Name()));
     row.emplace_back("DIMENSION_ORDINAL", index);
     row.emplace_back("IS_VIRTUAL", false);
     row.emplace_back("IS_READWRITE", false);
@@ -239,7 +247,8 @@ TabularRowset HierarchiesRowset(SchemaWalk& walk) {
     row.emplace_back("DIMENSION_UNIQUE_NAME", dimension.UniqueName());
     row.emplace_back("HIERARCHY_NAME", hierarchy.Name());
     row.emplace_back("HIERARCHY_UNIQUE_NAME", hierarchy.UniqueName());
-    row.emplace_back("HIERARCHY_CAPTION", hierarchy.Name());
+    row.emplace_back("HIERARCHY_CAPTION",
+                     CaptionOf(*hierarchy.GetProperties(), "HIERARCHY_CAPTION", hierarchy.Name()));
     row.emplace_back("HIERARCHY_ORDINAL", index);
     row.emplace_back("STRUCTURE", kStructureBalanced);
     row.emplace_back("IS_VIRTUAL", false);
@@ -513,10 +522,23 @@ TabularRowset PropertiesRowset(const XmlaRequest& request, SchemaWalk& walk) {
   return std::move(builder).Finish();
 }
 
-// Named sets are not part of the data-access object model yet, so every cube lists none; the
-// rowset is answered so that clients which ask for it go on.
-TabularRowset SetsRowset() {
-  return RowsetBuilder(Definition("MDSCHEMA_SETS")).Finish();
+TabularRowset SetsRowset(SchemaWalk& walk) {
+  // Sets defined with the cube are global to its sessions, and evaluated once, statically.
+  constexpr int kScopeGlobal = 1;
+  constexpr int kEvaluationStatic = 1;
+  RowsetBuilder builder(Definition("MDSCHEMA_SETS"));
+  walk.Cubes([&](const adomd::CubeDef& cube) {
+    for (const adomd::NamedSetDef& set : cube.NamedSets()) {
+      Row row = CubePath(walk.Catalog(), cube);
+      row.emplace_back("SET_NAME", set.name);
+      row.emplace_back("SCOPE", kScopeGlobal);
+      row.emplace_back("EXPRESSION", set.expression);
+      row.emplace_back("SET_CAPTION", set.caption);
+      row.emplace_back("SET_EVALUATION_CONTEXT", kEvaluationStatic);
+      builder.Add(row);
+    }
+  });
+  return std::move(builder).Finish();
 }
 
 // Applies the restrictions on columns that the walk did not already apply.
@@ -610,7 +632,7 @@ TabularRowset DiscoverSchemaRowset(const XmlaRequest& original, CatalogFolder& f
     return Filtered(MeasuresRowset(walk), request, path);
   if (type == "MDSCHEMA_PROPERTIES")
     return Filtered(PropertiesRowset(request, walk), request, path);
-  return Filtered(SetsRowset(), request, path);
+  return Filtered(SetsRowset(walk), request, path);
 }
 
 }  // namespace xmla

@@ -5,12 +5,17 @@
 #include <exception>
 
 #include "app/globals.h"
+#include "chart/windows/chart_image.h"
+#include "chart/windows/main_graph_display.h"
 #include "connection/cube_connection.h"
 #include "display/display_manager.h"
 #include "engine/engine_provider.h"
 #include "publish/report_publisher.h"
 
 namespace {
+
+// The chart's size under the grid of a main window of the usual size.
+const QSize kHeadlessChartSize(800, 300);
 
 void Tell(const std::string& text) {
   std::fprintf(stderr, "hexvane: %s\n", text.c_str());
@@ -65,6 +70,14 @@ int Publish(const THeadlessPublish& publish, const TConsoleUserInterface& prompt
   }
   TDisplayGrid grid;
   gDisplayManager->OpenCube(std::move(connection), &grid);
+  // The chart view draws the chart off screen, as it would under the grid.
+  std::unique_ptr<TfrmMainGraphDisplay> chart_view;
+  if (publish.IncludeChart) {
+    chart_view = std::make_unique<TfrmMainGraphDisplay>();
+    chart_view->resize(kHeadlessChartSize);
+    gDisplayManager->SetChartPanel(chart_view->chartGraph);
+    gDisplayManager->SetChartEnabled(true);
+  }
   gDisplayManager->RefreshDisplay();
   if (!publish.ViewFile.isEmpty() && !gDisplayManager->OpenView(publish.ViewFile.toStdString()))
     return 1;
@@ -76,6 +89,14 @@ int Publish(const THeadlessPublish& publish, const TConsoleUserInterface& prompt
   request.FileName = publish.ReportFile;
   request.IncludeTitle = publish.IncludeTitle;
   request.Title = publish.Title;
+  if (publish.IncludeChart) {
+    request.Chart = RenderChartImage(ChartPictureSize(kHeadlessChartSize));
+    if (request.Chart.isNull()) {
+      Tell("The view has no chart to include: a chart shows at most 200 points and needs a "
+           "measure with values.");
+      return 1;
+    }
+  }
   try {
     PublishReport(grid, request);
   } catch (const std::exception& error) {

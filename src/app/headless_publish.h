@@ -12,6 +12,8 @@ struct THeadlessPublish {
   QString ViewFile;  // a saved view shown before publishing; empty for the cube's first view
   bool IncludeTitle = false;
   QString Title;
+  // The view's chart beside the grid, as the chart under the grid would draw it.
+  bool IncludeChart = false;
 };
 
 // Returns the exit code: 0 when the report was written, 1 with the reason on standard error

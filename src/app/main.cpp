@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: hexvane [--view VIEW_FILE] [CUBE_FILE | VIEW_FILE]\n"
     "       hexvane --screenshot FILE.png [--view VIEW_FILE] [CUBE_FILE]\n"
-    "       hexvane --publish FILE.html|FILE.xlsx|FILE.rtf [--title TEXT] [--view VIEW_FILE]\n"
-    "               CUBE_FILE\n"
+    "       hexvane --publish FILE.html|FILE.xlsx|FILE.rtf [--title TEXT] [--chart]\n"
+    "               [--view VIEW_FILE] CUBE_FILE\n"
     "  Hexvane, a browser of OLAP cubes. Without a cube file it reopens the last local cube\n"
     "  (when the setting ReopenLastCube is on) or starts the Cube Connection Wizard.\n"
     "  --view VIEW_FILE      open the cube, then show the saved view (.TelluxView)\n"
@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  --publish FILE        write the view as a report without a window (the format follows\n"
     "                        the extension) and exit: 0 when written, 1 with the reason\n"
     "  --title TEXT          with --publish: the report's title line\n"
+    "  --chart               with --publish: the view's chart beside the table\n"
     "  --help, --version     this text, the version\n";
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "app/windows/settings_form.h"
 #include "config/ravenel_config.h"
 #include "connection/windows/open_cube_wizard.h"
+#include "chart/windows/chart_image.h"
 #include "display/display_manager.h"
 #include "display/grid_copy.h"
 #include "forms/about_form.h"
@@ -596,6 +597,10 @@ void TfrmMain::acExportCubeExecute() {
   }
   TfrmExport dialog(this);
   dialog.ApplyTheme(&theme_);
+  if (ChartShown() && bottom_container_ && bottom_container_->Chart()) {
+    dialog.ChartPicture = RenderChartImage;
+    dialog.ChartSize = bottom_container_->Chart()->size();
+  }
   dialog.exec();
 }
 

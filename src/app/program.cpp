@@ -94,6 +94,8 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
         result.PublishTitle = true;
         result.Title = arguments[++i];
       }
+    } else if (argument == "--chart") {
+      result.PublishChart = true;
     } else if (argument == "--view") {
       if (i + 1 >= arguments.size()) {
         result.Error = "--view needs the name of a saved view file.";
@@ -115,6 +117,8 @@ TProgramArguments ParseProgramArguments(const QStringList& arguments) {
     result.Error = "--publish needs one cube file.";
   else if (result.PublishFile.isEmpty() && result.PublishTitle)
     result.Error = "--title belongs to --publish.";
+  else if (result.PublishFile.isEmpty() && result.PublishChart)
+    result.Error = "--chart belongs to --publish.";
   return result;
 }
 
@@ -125,6 +129,7 @@ THeadlessPublish HeadlessPublishOf(const TProgramArguments& arguments) {
   publish.ViewFile = arguments.Start.ViewFile;
   publish.IncludeTitle = arguments.PublishTitle;
   publish.Title = arguments.Title;
+  publish.IncludeChart = arguments.PublishChart;
   return publish;
 }
 

@@ -17,6 +17,7 @@ struct TProgramArguments {
   // named, with the view of --view when given.
   QString PublishFile;
   bool PublishTitle = false;
+  bool PublishChart = false;
   QString Title;
   // Empty when the arguments are understood.
   QString Error;

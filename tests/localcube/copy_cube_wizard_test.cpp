@@ -21,6 +21,7 @@
 #include "engine/storage/cube_file.h"
 #include "support/modal_answer.h"
 #include "support/program_folder.h"
+#include "support/scripted_command.h"
 #include "support/scripted_user_interface.h"
 #include "zip_reader.h"
 
@@ -142,6 +143,20 @@ TEST_F(CopyCubeWizardTest, WithoutFiltersTheWholeCubeIsCopiedFromTheStoragePageO
     EXPECT_EQ(wizard.btnNext->text().toStdString(), "&Finish");
     EXPECT_EQ(wizard.btnCancel->text().toStdString(), "&Close");
     EXPECT_TRUE(wizard.btnBack->isHidden());
+    {
+      // The mail image hands the copy to the mail client; a client that does not answer is
+      // told, and the copy stays where it is.
+      ScriptedCommand mail("xdg-email");
+      wizard.pageFinished->imgEmail->click();
+      ASSERT_EQ(mail.Calls().size(), 1u);
+      EXPECT_EQ(mail.Calls()[0],
+                (std::vector<std::string>{"--utf8", "--attach", out + "/Whole.cub"}));
+      EXPECT_FALSE(mail.Attached(0, 0).empty());
+      mail.SetExitCode(3);
+      wizard.pageFinished->imgEmail->click();
+      EXPECT_EQ(ui->Texts(Kind::Error).back(),
+                "No mail client answered. The copy is in " + out + "/Whole.cub.");
+    }
     wizard.btnNext->click();
     EXPECT_TRUE(wizard.Completed());
     EXPECT_FALSE(wizard.isVisible());

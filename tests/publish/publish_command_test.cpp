@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -91,6 +92,38 @@ TEST_F(PublishCommandTest, WritesTheSavedViewInEachFormat) {
       at = text.indexOf(QString::fromStdString(base::Trim(cell)), at);
       ASSERT_GE(at, 0) << cell << " in\n" << text.toStdString();
     }
+}
+
+// --chart puts the view's chart beside the table: the page's picture is written beside it and
+// the workbook carries it; a chart past its 200 points is a failure, not a report without it.
+TEST_F(PublishCommandTest, TheChartGoesBesideTheTableWhenAsked) {
+  ProgramRun run = Hexvane({"--publish", File("stores.html"), "--chart", "--view", view_, cube_});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const THtmlPage page = ReadHtmlPage(File("stores.html"));
+  EXPECT_EQ(page.Cells, shown_);
+  ASSERT_EQ(page.Pictures.size(), 1u);
+  EXPECT_FALSE(QImage(File(QString::fromStdString(page.Pictures[0]))).isNull());
+
+  run = Hexvane({"--publish", File("stores.xlsx"), "--chart", "--view", view_, cube_});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(ReadWorkbook(File("stores.xlsx")).PictureRows.size(), 1u);
+
+  // Every store on the rows: more points than a chart shows.
+  InitGlobals(std::make_unique<ScriptedUserInterface>());
+  TDisplayGrid grid;
+  gDisplayManager->OpenCube(OpenSampleCube(), &grid);
+  TDimensionObject customers;
+  customers.Kind = okLevel;
+  customers.UniqueName = "[Customers].[Name]";
+  ASSERT_TRUE(gDisplayManager->PlaceOnAxis(customers, acRows, [] { return true; }));
+  const QString large_view = File("customers.TelluxView");
+  ASSERT_TRUE(gDisplayManager->SaveView(large_view.toStdString(), false));
+  FreeGlobals();
+  run = Hexvane({"--publish", File("customers.rtf"), "--chart", "--view", large_view, cube_});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("maximum number"), std::string::npos) << run.err;
+  EXPECT_FALSE(QFile::exists(File("customers.rtf")));
+  EXPECT_NE(Hexvane({"--chart", cube_}).exit_code, 0) << "--chart belongs to --publish";
 }
 
 TEST_F(PublishCommandTest, FailsWithAMessageAndExitCodeOne) {

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -143,6 +145,30 @@ TEST_F(PublishWindowsTest, TheToolbarButtonOpensPublishReportWhichPublishesAndOp
   const THtmlPage page = ReadHtmlPage(report);
   EXPECT_EQ(page.Title, "Unit sales by year");
   EXPECT_EQ(page.Cells, ShownTexts(Grid()));
+}
+
+// With the chart shown under the grid, Publish Report offers it and the page carries the
+// chart's picture beside it.
+TEST_F(PublishWindowsTest, AShownChartGoesIntoTheReport) {
+  window->acShowHideGraph->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->ChartShown());
+  const QString report = QString::fromStdString(folder.File("My Reports/chart.html"));
+  AnswerNextModal([&](QWidget* modal) {
+    auto* form = qobject_cast<TfrmExport*>(modal);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->chkIncludeGraphInExport->isEnabled());
+    EXPECT_TRUE(form->chkIncludeGraphInExport->isChecked());
+    form->editFilename->setText(report);
+    form->btnNext->click();
+  });
+  window->acExportCube->trigger();
+  EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{kExported});
+  const THtmlPage page = ReadHtmlPage(report);
+  EXPECT_EQ(page.Cells, ShownTexts(Grid()));
+  ASSERT_EQ(page.Pictures.size(), 1u);
+  const QImage chart(QFileInfo(report).dir().filePath(QString::fromStdString(page.Pictures[0])));
+  EXPECT_EQ(chart.size(), QSize(800, 400));
 }
 
 TEST_F(PublishWindowsTest, EachFormatWithAndWithoutTitlePublishedAndMailedOrOpened) {

@@ -254,6 +254,7 @@ void TfrmCopyCubeWizard::Build() {
   }
   if (built) {
     MoveTo(kFinished);
+    pageFinished->CopyFile = QString::fromStdString(builder_->StorageLocation.FileName);
     pageFinished->lblFinished->setText(
         QString::fromStdString(builder_->StorageLocation.FileName + " has been successfully created."));
     completed_ = true;

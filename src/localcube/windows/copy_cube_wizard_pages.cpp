@@ -1,7 +1,12 @@
 #include "localcube/windows/copy_cube_wizard_pages.h"
 
 #include <QButtonGroup>
+#include <QIcon>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include "config/user_interface.h"
+#include "publish/send_mail.h"
 
 TfrmCEWizardFilter::TfrmCEWizardFilter(QWidget* parent) : TContentForm(parent) {
   rbYes = new QRadioButton("Apply current filter(s) to my cube copy", this);
@@ -86,9 +91,26 @@ TfrmCEWizardFinishedScreen::TfrmCEWizardFinishedScreen(QWidget* parent) : TConte
   lblFinished = new QLabel(this);
   lblFinished->setObjectName("lblFinished");
   lblFinished->setWordWrap(true);
+  imgEmail = new QToolButton(this);
+  imgEmail->setObjectName("imgEmail");
+  imgEmail->setIcon(QIcon::fromTheme("mail-send", style()->standardIcon(QStyle::SP_ArrowRight)));
+  imgEmail->setIconSize(QSize(32, 32));
+  imgEmail->setText("E-mail the copy");
+  imgEmail->setToolTip("E-mail the copy");
+  imgEmail->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  imgEmail->setAutoRaise(true);
+  connect(imgEmail, &QToolButton::clicked, this, &TfrmCEWizardFinishedScreen::imgEmailClick);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblFinished);
+  layout->addWidget(imgEmail, 0, Qt::AlignLeft);
   layout->addStretch();
+}
+
+void TfrmCEWizardFinishedScreen::imgEmailClick() {
+  // The mail helper returns once the mail client has the attachment, so no wait follows.
+  if (!SendMailWithFile({}, {}, {}, CopyFile) && gUserInterface)
+    gUserInterface->ShowError("No mail client answered. The copy is in " +
+                              CopyFile.toStdString() + ".");
 }
 
 TfrmCEWizardFinishedWithError::TfrmCEWizardFinishedWithError(QWidget* parent)

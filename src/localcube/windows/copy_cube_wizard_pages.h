@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include "forms/content_form.h"
 
@@ -57,7 +58,14 @@ class TfrmCEWizardFinishedScreen : public TContentForm {
  public:
   explicit TfrmCEWizardFinishedScreen(QWidget* parent = nullptr);
 
+  // The copy that was made, which the mail image attaches.
+  QString CopyFile;
   QLabel* lblFinished;
+  QToolButton* imgEmail;
+
+  // Opens a new mail in the user's mail client with the copy attached; says so when no mail
+  // client answers.
+  void imgEmailClick();
 };
 
 // Page 5: the build failed.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "base/unique_name.h"
 #include "metadata/hierarchy_naming.h"
 
 namespace {
@@ -174,7 +175,7 @@ std::string TMDXBuilder::GetWithClause() {
   const auto close_group = [&](int number, const std::string& last_entry,
                                const std::string& group) {
     const std::string set_name =
-        "[" + DimensionNameOf(last_entry) + kSliceSetName + std::to_string(number) + "]";
+        base::QuoteName(DimensionNameOf(last_entry) + kSliceSetName + std::to_string(number));
     sets += " SET " + set_name + " AS '{" + EscapeQuotes(group) + "}' ";
     const std::string member_name =
         HierarchyOfEntry(last_entry) + ".[" + kSliceMemberName + std::to_string(number) + "]";

@@ -11,6 +11,7 @@
 
 #include "base/unique_name.h"
 #include "engine/builder/build_error.h"
+#include "engine/builder/schema_xml.h"
 #include "engine/model/cube_content.h"
 
 namespace engine {
@@ -32,13 +33,9 @@ const std::map<std::string, int>& LevelTypes() {
   return types;
 }
 
-class Reader {
+class Reader : private SchemaXml {
  public:
-  Reader(const std::string& text, std::string source) : text_(text), source_(std::move(source)) {
-    for (size_t i = 0; i < text_.size(); ++i)
-      if (text_[i] == '\n')
-        newlines_.push_back(static_cast<ptrdiff_t>(i));
-  }
+  Reader(const std::string& text, std::string source) : SchemaXml(text, std::move(source)) {}
 
   Schema Read() {
     pugi::xml_document document;
@@ -105,39 +102,6 @@ class Reader {
     return schema;
   }
 
-  int LineOf(ptrdiff_t offset) const {
-    return static_cast<int>(std::lower_bound(newlines_.begin(), newlines_.end(), offset) -
-                            newlines_.begin()) +
-           1;
-  }
-  int Line(const pugi::xml_node node) const { return LineOf(node.offset_debug()); }
-
-  // "SCHEMA, line N: ELEMENT "NAME": "
-  std::string Place(const pugi::xml_node node) const {
-    std::string where = source_ + ", line " + std::to_string(Line(node)) + ": " + node.name();
-    if (const auto name = node.attribute("name"))
-      where += " \"" + std::string(name.value()) + "\"";
-    return where + ": ";
-  }
-
-  BuildError Error(const pugi::xml_node node, const std::string& text) const {
-    return BuildError(Place(node) + text);
-  }
-
-  int Integer(const pugi::xml_node node, const char* attribute, const std::string& value) const {
-    size_t used = 0;
-    int number = 0;
-    try {
-      number = std::stoi(value, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used == 0 || used != value.size())
-      throw Error(node,
-                  "the " + std::string(attribute) + " \"" + value + "\" is not a whole number.");
-    return number;
-  }
-
   // An Annotations element: Annotation elements with a name and a text.
   SchemaAnnotations ReadAnnotations(const pugi::xml_node node) const {
     Attributes(node, {});
@@ -185,13 +149,6 @@ class Reader {
     return expression;
   }
 
-  static std::string Trimmed(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-      return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-  }
-
   // Aggregate tables speed up servers that read SQL at query time; the engine scans its own
   // columns, so it passes them over.
   void NoteAggregates(const pugi::xml_node table) const {
@@ -203,50 +160,6 @@ class Reader {
     notes_.push_back(Place(table) +
                      "its aggregate tables (AggName, AggExclude, AggPattern) are passed over; "
                      "the engine needs none.");
-  }
-
-  // The child elements; text other than blanks is refused.
-  std::vector<pugi::xml_node> Elements(const pugi::xml_node node) const {
-    std::vector<pugi::xml_node> elements;
-    for (const pugi::xml_node child : node.children()) {
-      if (child.type() == pugi::node_element) {
-        elements.push_back(child);
-      } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
-        const std::string value = child.value();
-        if (value.find_first_not_of(" \t\r\n") != std::string::npos)
-          throw Error(node, "unexpected text \"" + value + "\" inside the element.");
-      }
-    }
-    return elements;
-  }
-
-  void Attributes(const pugi::xml_node node, std::initializer_list<const char*> known) const {
-    for (const pugi::xml_attribute attribute : node.attributes()) {
-      const std::string name = attribute.name();
-      if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; }))
-        throw Error(node, "unknown attribute \"" + name + "\".");
-    }
-  }
-
-  std::string Required(const pugi::xml_node node, const char* attribute) const {
-    const pugi::xml_attribute found = node.attribute(attribute);
-    const std::string value = found.value();
-    if (!found || value.find_first_not_of(" \t\r\n") == std::string::npos)
-      throw Error(node, "the attribute \"" + std::string(attribute) + "\" is required.");
-    return value;
-  }
-
-  bool Boolean(const pugi::xml_node node, const char* attribute, bool fallback) const {
-    const pugi::xml_attribute found = node.attribute(attribute);
-    if (!found)
-      return fallback;
-    const std::string value = found.value();
-    if (value == "true")
-      return true;
-    if (value == "false")
-      return false;
-    throw Error(node, "the attribute \"" + std::string(attribute) +
-                          "\" must be \"true\" or \"false\", not \"" + value + "\".");
   }
 
   SchemaTable ReadTable(const pugi::xml_node node) const {
@@ -845,9 +758,6 @@ class Reader {
     return set;
   }
 
-  const std::string& text_;
-  std::string source_;
-  std::vector<ptrdiff_t> newlines_;
   mutable std::vector<std::string> notes_;
 };
 

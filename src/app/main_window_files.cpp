@@ -34,7 +34,8 @@ void TfrmMain::acSaveViewExecute() {
 }
 
 void TfrmMain::acSendViewExecute() {
-  if (IsCubeOpen()) SendCurrentView(this, &theme_);
+  if (IsCubeOpen())
+    SendCurrentView(this, &theme_);
 }
 
 void TfrmMain::acExportCubeExecute() {

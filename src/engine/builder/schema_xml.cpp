@@ -66,7 +66,8 @@ std::vector<pugi::xml_node> SchemaXml::Elements(const pugi::xml_node node) const
   return elements;
 }
 
-void SchemaXml::Attributes(const pugi::xml_node node, std::initializer_list<const char*> known) const {
+void SchemaXml::Attributes(const pugi::xml_node node,
+                           std::initializer_list<const char*> known) const {
   for (const pugi::xml_attribute attribute : node.attributes()) {
     const std::string name = attribute.name();
     if (std::none_of(known.begin(), known.end(), [&](const char* k) { return name == k; }))

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "base/unique_name.h"
 #include "config/ravenel_config.h"
 #include "config/user_interface.h"
 #include "display/tellux_view_manager.h"
@@ -62,7 +63,7 @@ void TDisplayManager::OpenCube(std::unique_ptr<TMSOLAPConnection> connection, TD
     result_cellset_->SetActiveConnection(ActiveConnection());
     const std::shared_ptr<adomd::CubeDef> cube = connection_->GetCubeDef();
     query_builder_->SetConnectionString(connection_->GetConnectionText());
-    query_builder_->SetCubeName("[" + (cube ? cube->Name() : std::string()) + "]");
+    query_builder_->SetCubeName(base::QuoteName(cube ? cube->Name() : std::string()));
     query_builder_->SetCube(cube);
     if (grid_renderer_->Grid()) {
       ShowInitialView();
@@ -81,7 +82,7 @@ void TDisplayManager::OpenCube(std::unique_ptr<TMSOLAPConnection> connection, TD
 void TDisplayManager::ShowInitialView(bool drop_calculations) {
   const std::shared_ptr<adomd::CubeDef> cube = query_builder_->CubeDef;
   query_builder_->SetConnectionString(connection_->GetConnectionText());
-  query_builder_->SetCubeName("[" + (cube ? cube->Name() : std::string()) + "]");
+  query_builder_->SetCubeName(base::QuoteName(cube ? cube->Name() : std::string()));
   query_builder_->SetCube(cube);
   // The reset records its undo state first, so that an undo brings back the calculations
   // dropped here along with the axes.
@@ -644,7 +645,7 @@ std::unique_ptr<TDimension> TDisplayManager::GetDimensionWithSelection(const std
                                           : BuildHierarchyModel(cube, name);
   if (!model) return nullptr;
   const std::vector<std::string> shown = SelectedMembersOf(name.find('[') == std::string::npos
-                                                               ? "[" + name + "]"
+                                                               ? base::QuoteName(name)
                                                                : name);
   for (const std::unique_ptr<TDimensionMember>& member : model->Members)
     if (std::find(shown.begin(), shown.end(), member->UniqueName) != shown.end() &&
@@ -658,7 +659,7 @@ std::vector<std::string> TDisplayManager::SelectedMembersOf(const std::string& u
 }
 
 TAxisCode TDisplayManager::AxisOfDimensionName(const std::string& name) const {
-  return query_builder_->GetAxisOf("[" + name + "]");
+  return query_builder_->GetAxisOf(base::QuoteName(name));
 }
 
 const std::vector<std::string>& TDisplayManager::FilterEntries() const {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/atomic_file.h"
+#include "base/unique_name.h"
 #include "config/user_interface.h"
 #include "engine/global_cube/statement_copy.h"
 #include "localcube/zip_file.h"
@@ -63,7 +64,7 @@ std::string TCreateLocalCubeUsingGlobalCreate::SourceCubeName() const {
 std::string TCreateLocalCubeUsingGlobalCreate::MemberClause(const std::string& dimension) const {
   std::string clause;
   for (const auto& filter : MemberFilters) {
-    if ("[" + filter.DimensionName + "]" != dimension || !filter.HasMembers())
+    if (base::QuoteName(filter.DimensionName) != dimension || !filter.HasMembers())
       continue;
     for (const TDimensionMember& member : filter.Members) {
       if (!member.Selected)
@@ -80,14 +81,14 @@ std::string TCreateLocalCubeUsingGlobalCreate::LevelClause(const std::string& di
   std::string first_member;
   for (const auto& filter : MemberFilters)
     for (const TDimensionMember& member : filter.Members)
-      if (first_member.empty() && member.Selected && "[" + filter.DimensionName + "]" == dimension)
+      if (first_member.empty() && member.Selected && base::QuoteName(filter.DimensionName) == dimension)
         first_member = member.UniqueName;
   const auto cube = Connection->GetCubeDef();
   std::shared_ptr<adomd::Dimension> found;
   if (cube) {
     const auto dimensions = cube->GetDimensions();
     for (int i = 0; i < dimensions->Count() && !found; ++i)
-      if ("[" + dimensions->Item(i)->Name() + "]" == dimension)
+      if (base::QuoteName(dimensions->Item(i)->Name()) == dimension)
         found = dimensions->Item(i);
   }
   if (!found || found->GetHierarchies()->Count() == 0)

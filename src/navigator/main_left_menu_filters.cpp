@@ -2,6 +2,7 @@
 
 #include <QToolTip>
 
+#include "base/unique_name.h"
 #include "config/user_interface.h"
 #include "dialogs/large_hierarchy_warning.h"
 #include "dialogs/select_members_dialog.h"
@@ -79,7 +80,7 @@ void TfrmMainLeftMenuWithFilter::FilterFlow(const TDimensionObject* payload) {
   if (payload) {
     const std::string name = payload->UniqueName;
     const std::string hierarchy =
-        gDisplayManager->HierarchyOf("[" + DimensionNameOf(name) + "]", name);
+        gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
     if (gDisplayManager->HierarchyCardinality(hierarchy) < kLargeHierarchy ||
         ConfirmLargeHierarchy(Theme())) {
       {
@@ -168,7 +169,7 @@ void TfrmMainLeftMenuWithFilter::pmiRemoveFiilterClick() {
   const std::string hierarchy =
       gDisplayManager->HierarchyOf(DimensionPartOf(name), name);
   Action([&] {
-    gDisplayManager->RemoveFilter(hierarchy.empty() ? "[" + name + "]" : hierarchy, cmUserAction);
+    gDisplayManager->RemoveFilter(hierarchy.empty() ? base::QuoteName(name) : hierarchy, cmUserAction);
   });
   RefreshFilterList();
 }

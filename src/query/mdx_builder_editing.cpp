@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "base/unique_name.h"
 #include "config/user_interface.h"
 #include "query/mdx_builder.h"
 #include "query/result_axis_lookup.h"
@@ -360,7 +361,7 @@ TAxisCode TMDXBuilder::GetAxisOf(const std::string& text) const {
 }
 
 TEntryList TMDXBuilder::GetDimensionMembers(const std::string& dimension_name) const {
-  const std::string dimension_part = "[" + dimension_name + "]";
+  const std::string dimension_part = base::QuoteName(dimension_name);
   const TAxisCode axis = GetAxisOf(dimension_part);
   const TEntryList* list = axis == acNone ? &FilterMembers : AxisList(axis);
   TEntryList members;
@@ -375,7 +376,7 @@ namespace {
 std::unique_ptr<TDimension> SelectionOf(const std::string& dimension_name, const TEntryList& list) {
   auto model = std::make_unique<TDimension>();
   model->Name = dimension_name;
-  const std::string dimension_part = "[" + dimension_name + "]";
+  const std::string dimension_part = base::QuoteName(dimension_name);
   for (const auto& entry : list) {
     if (DimensionPartOf(entry) != dimension_part)
       continue;
@@ -391,7 +392,7 @@ std::unique_ptr<TDimension> SelectionOf(const std::string& dimension_name, const
 
 std::unique_ptr<TDimension> TMDXBuilder::GetDimensionSelection(
     const std::string& dimension_name) const {
-  const TAxisCode axis = GetAxisOf("[" + dimension_name + "]");
+  const TAxisCode axis = GetAxisOf(base::QuoteName(dimension_name));
   if (axis == acNone)
     return nullptr;
   return SelectionOf(dimension_name, *AxisList(axis));
@@ -401,7 +402,7 @@ std::unique_ptr<TDimension> TMDXBuilder::ShownMembersModel(
     const std::string& dimension_name) const {
   if (auto model = GetDimensionSelection(dimension_name))
     return model;
-  if (!BeginsAnEntry(FilterMembers, "[" + dimension_name + "]"))
+  if (!BeginsAnEntry(FilterMembers, base::QuoteName(dimension_name)))
     return nullptr;
   return SelectionOf(dimension_name, FilterMembers);
 }

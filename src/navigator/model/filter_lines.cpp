@@ -1,5 +1,6 @@
 #include "navigator/model/filter_lines.h"
 
+#include "base/unique_name.h"
 #include "display/display_manager.h"
 #include "metadata/hierarchy_naming.h"
 #include "metadata/schema_queries.h"
@@ -59,7 +60,7 @@ std::string FilterLineHint(TDisplayManager& display, const TFilterLine& line) {
   if (key.empty())
     key = name;
   if (!key.starts_with("["))
-    key = "[" + key + "]";
+    key = base::QuoteName(key);
   const auto model = display.GetDimensionWithSelection(key);
   if (!model)
     return "";

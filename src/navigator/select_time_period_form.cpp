@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "display/display_manager.h"
+#include "forms/dialog_button_panel.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
 
@@ -103,18 +104,10 @@ TfrmSelectTimePeriod::TfrmSelectTimePeriod(QWidget* parent) : TContentForm(paren
   client->addStretch();
   layout->addWidget(panClient_, 1);
 
-  panBottom_ = new QWidget(this);
-  panBottom_->setObjectName("panBottom");
-  panBottom_->setAutoFillBackground(true);
-  auto* bottom = new QHBoxLayout(panBottom_);
-  bottom->addStretch();
-  btnOK = new QPushButton("&OK", panBottom_);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton("&Cancel", panBottom_);
-  btnCancel->setObjectName("btnCancel");
-  bottom->addWidget(btnOK);
-  bottom->addWidget(btnCancel);
+  const TDialogButtonPanel buttons = MakeDialogButtonPanel(this, "&OK", "btnOK");
+  panBottom_ = buttons.Panel;
+  btnOK = buttons.Confirm;
+  btnCancel = buttons.Cancel;
   layout->addWidget(panBottom_);
   connect(btnOK, &QPushButton::clicked, this, [this] { done(mrOk); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

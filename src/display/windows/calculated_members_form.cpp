@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "config/user_interface.h"
 #include "display/display_manager.h"
+#include "forms/dialog_button_panel.h"
 #include "forms/help_viewer.h"
 #include "forms/ui_dialog.h"
 #include "metadata/schema_queries.h"
@@ -144,18 +145,10 @@ TfrmCalculatedMembers::TfrmCalculatedMembers(QWidget* parent) : TContentForm(par
   client->addWidget(chkAddAnotherMemberWhenComplete);
   layout->addWidget(panClient_, 1);
 
-  panBottom_ = new QWidget(this);
-  panBottom_->setObjectName("panBottom");
-  panBottom_->setAutoFillBackground(true);
-  auto* bottom = new QHBoxLayout(panBottom_);
-  bottom->addStretch();
-  btnApply = new QPushButton("&Apply", panBottom_);
-  btnApply->setObjectName("btnApply");
-  btnApply->setDefault(true);
-  btnCancel = new QPushButton("&Cancel", panBottom_);
-  btnCancel->setObjectName("btnCancel");
-  bottom->addWidget(btnApply);
-  bottom->addWidget(btnCancel);
+  const TDialogButtonPanel buttons = MakeDialogButtonPanel(this, "&Apply", "btnApply");
+  panBottom_ = buttons.Panel;
+  btnApply = buttons.Confirm;
+  btnCancel = buttons.Cancel;
   layout->addWidget(panBottom_);
   connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

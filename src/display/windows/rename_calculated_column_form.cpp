@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "config/user_interface.h"
+#include "forms/dialog_button_panel.h"
 #include "forms/ui_dialog.h"
 
 TfrmRenameCalculcatedColumn::TfrmRenameCalculcatedColumn(QWidget* parent) : TContentForm(parent) {
@@ -31,18 +32,10 @@ TfrmRenameCalculcatedColumn::TfrmRenameCalculcatedColumn(QWidget* parent) : TCon
   client->addWidget(label);
   client->addWidget(editNewColumnName);
   layout->addWidget(panClient_, 1);
-  panBottom_ = new QWidget(this);
-  panBottom_->setObjectName("panBottom");
-  panBottom_->setAutoFillBackground(true);
-  auto* bottom = new QHBoxLayout(panBottom_);
-  bottom->addStretch();
-  btnOK = new QPushButton("&OK", panBottom_);
-  btnOK->setObjectName("btnOK");
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton("&Cancel", panBottom_);
-  btnCancel->setObjectName("btnCancel");
-  bottom->addWidget(btnOK);
-  bottom->addWidget(btnCancel);
+  const TDialogButtonPanel buttons = MakeDialogButtonPanel(this, "&OK", "btnOK");
+  panBottom_ = buttons.Panel;
+  btnOK = buttons.Confirm;
+  btnCancel = buttons.Cancel;
   layout->addWidget(panBottom_);
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/execution/evaluation_error.h"
+#include "engine/execution/fact_filter.h"
 #include "engine/execution/fact_scan.h"
 
 namespace engine {
@@ -40,6 +41,11 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
   filters_.assign(cube.Dimensions().size(), nullptr);
   filter_signatures_.resize(cube.Dimensions().size());
   key_.clear();
+  const auto& measures = cube.Measures();
+  // A distinct count keeps a set of codes per group: it is not grouped by the members of
+  // hierarchies that stay put from cell to cell (the slicer's), but filtered on them.
+  const bool distinct =
+      measures[static_cast<size_t>(measure)].aggregator == Aggregator::DistinctCount;
   for (int h = 1; h < hierarchies.Count(); ++h) {
     const QueryMember& member = coordinate[static_cast<size_t>(h)];
     if (member.IsNull())
@@ -50,21 +56,7 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
       if (!aggregate.IsKeyAggregate())
         throw EvaluationError("The calculated member " + aggregate.unique_name +
                               " was read as stored data.");
-      auto& filter = filters_[static_cast<size_t>(ref.dimension)];
-      auto& signature = filter_signatures_[static_cast<size_t>(ref.dimension)];
-      if (!filter) {
-        filter = aggregate.keys.get();
-        signature = aggregate.keys_signature;
-      } else {
-        signature += "&" + aggregate.keys_signature;
-        auto& combined = combined_filters_[signature];
-        if (!combined) {
-          auto both = std::make_shared<KeyBitmap>(*filter);
-          *both &= *aggregate.keys;
-          combined = std::move(both);
-        }
-        filter = combined.get();
-      }
+      AddFilter(ref.dimension, *aggregate.keys, aggregate.keys_signature);
       continue;
     }
     const HierarchyData& data = hierarchies.Data(h);
@@ -72,6 +64,17 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
       continue;
     if (!data.HasAll() && member.id == data.DefaultMember() && ConstrainedElsewhere(scope_.Hierarchies(), coordinate, h))
       continue;
+    if (distinct && !on_axis_.empty() && !on_axis_[static_cast<size_t>(h)]) {
+      std::string signature = "#";
+      AppendNumber(signature, h);
+      signature += '.';
+      AppendNumber(signature, member.id);
+      auto& keys = member_filters_[signature];
+      if (!keys)
+        keys = std::make_shared<KeyBitmap>(KeysOf(data, member.id));
+      AddFilter(ref.dimension, *keys, signature);
+      continue;
+    }
     levels_.push_back(LevelRef{ref.dimension, ref.hierarchy, data.Depth(member.id)});
     members_.push_back(member.id);
     AppendNumber(key_, h);
@@ -90,10 +93,8 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
 
   // One scan answers the statement's measures but the distinct counts, which cost a set of
   // codes per group and are scanned alone, as is a measure the statement did not name.
-  const auto& measures = cube.Measures();
   const bool named = std::find(measures_.begin(), measures_.end(), measure) != measures_.end();
-  const bool together =
-      named && measures[static_cast<size_t>(measure)].aggregator != Aggregator::DistinctCount;
+  const bool together = named && !distinct;
   key_ += '|';
   if (together)
     key_ += '*';
@@ -122,6 +123,28 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
     local = Scan(shared_key, request);
   }
   return local->Find(MemberGroupKey(members_), measure);
+}
+
+void FactQuery::SetAxisHierarchies(std::vector<bool> on_axis) {
+  on_axis_ = std::move(on_axis);
+}
+
+void FactQuery::AddFilter(int dimension, const KeyBitmap& keys, const std::string& signature) {
+  auto& filter = filters_[static_cast<size_t>(dimension)];
+  auto& filter_signature = filter_signatures_[static_cast<size_t>(dimension)];
+  if (!filter) {
+    filter = &keys;
+    filter_signature = signature;
+    return;
+  }
+  filter_signature += "&" + signature;
+  auto& combined = combined_filters_[filter_signature];
+  if (!combined) {
+    auto both = std::make_shared<KeyBitmap>(*filter);
+    *both &= keys;
+    combined = std::move(both);
+  }
+  filter = combined.get();
 }
 
 std::shared_ptr<const GroupedAggregates> FactQuery::Scan(const std::string& key,

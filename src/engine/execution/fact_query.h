@@ -31,8 +31,13 @@ class FactQuery {
   // The value of a stored measure at a coordinate of plain members and key aggregates;
   // nothing for an empty cell.
   std::optional<double> StoredValue(const Tuple& coordinate, int measure);
+  // Marks the hierarchies of the statement's axes, whose members change from cell to cell;
+  // the others keep the slicer's member in every cell that calculations do not move.
+  void SetAxisHierarchies(std::vector<bool> on_axis);
 
  private:
+  // Narrows the rows of the dimension to keys, known in scan keys by signature.
+  void AddFilter(int dimension, const KeyBitmap& keys, const std::string& signature);
   // The aggregates of a scan from the shared cache, or scanned and stored there.
   std::shared_ptr<const GroupedAggregates> Scan(const std::string& key, const ScanRequest& request);
 
@@ -40,6 +45,9 @@ class FactQuery {
   std::vector<int> measures_;
   // The scans of this statement, by the levels, filters and measures they cover.
   std::unordered_map<std::string, std::shared_ptr<const GroupedAggregates>> scans_;
+  std::vector<bool> on_axis_;
+  // The keys of members filtered on rather than grouped by, by their signatures.
+  std::unordered_map<std::string, std::shared_ptr<const KeyBitmap>> member_filters_;
   // Intersections of two key filters on one dimension, by their signatures.
   std::unordered_map<std::string, std::shared_ptr<const KeyBitmap>> combined_filters_;
   // Scratch of StoredValue, kept so that a cell found in scans_ allocates nothing.

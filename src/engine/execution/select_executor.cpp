@@ -174,6 +174,12 @@ std::shared_ptr<adomd::CellsetData> ExecuteSelect(const CubeFile& file,
     cell_count *= positions;
   }
 
+  std::vector<bool> on_axis(static_cast<size_t>(hierarchies.Count()), false);
+  for (const auto& used : axis_hierarchies)
+    for (int h : used)
+      on_axis[static_cast<size_t>(h)] = true;
+  facts.SetAxisHierarchies(std::move(on_axis));
+
   // Every cell, axis 0 varying fastest.
   std::vector<CellResult> results(static_cast<size_t>(cell_count));
   std::vector<size_t> index(axes.size(), 0);

@@ -1,6 +1,6 @@
 // Scans of the fact columns whatever the order of the facts (long runs of equal keys, none),
-// with filters applied before grouping, and with integer sums that stay exact however a scan
-// is split.
+// with filters applied before grouping, with integer sums that stay exact however a scan is
+// split, and through the cube's rollups with the same answers as from the facts.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@ namespace {
 std::shared_ptr<const CubeData> Reordered(const CubeData& cube, const std::vector<size_t>& order) {
   CubeContent content = cube.Content();
   FactTable& facts = content.facts;
+  facts.row_count = order.size();
   for (size_t d = 0; d < facts.keys.size(); ++d) {
     std::vector<uint32_t> keys(order.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -196,6 +197,116 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
     EXPECT_EQ(*group.values[0], cell.first);
     EXPECT_EQ(*group.values[1], static_cast<double>(cell.second));
     EXPECT_EQ(group.row_count, cell.second);
+  }
+}
+
+// The cube with its facts repeated, so that rollups of two dimensions are small enough beside
+// them to be kept; and with some values of some measures left out, so that rollups must count
+// the rows that have a value apart from the rows.
+std::shared_ptr<const CubeData> Repeated(const CubeData& cube, size_t times,
+                                         const std::vector<int>& nulled_measures) {
+  std::vector<size_t> order(cube.FactCount() * times);
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = i % cube.FactCount();
+  CubeContent content = Reordered(cube, order)->Content();
+  const size_t rows = content.facts.row_count;
+  for (int m : nulled_measures) {
+    NumberColumn& column = content.facts.numbers[static_cast<size_t>(
+        cube.Measures()[static_cast<size_t>(m)].column)];
+    std::vector<uint64_t> nulls((rows + 63) / 64, 0);
+    // A long stretch without a value, so that whole groups have none, and scattered rows.
+    for (size_t row = 0; row < rows; ++row)
+      if (row % 5 == 0 || row < rows / 10)
+        nulls[row >> 6] |= uint64_t{1} << (row & 63);
+    column = NumberColumn(column.Data(), column.Scale(), rows, std::move(nulls));
+  }
+  return std::make_shared<CubeData>(std::move(content));
+}
+
+TEST_F(FactScan, RollupsGiveWhatTheFactsGive) {
+  const int store = Dimension("[Store].[USA]");
+  const int product = Dimension("[Product].[Drink]");
+  const int time = Dimension("[Time].[1997]");
+  const int customers = Dimension("[Customers].[USA]");
+  const KeyBitmap two_states = Keys({"[Store].[USA].[CA]", "[Store].[USA].[WA]"});
+  const KeyBitmap two_stores = Keys({"[Store].[USA].[CA].[Los Angeles].[Store 7]",
+                                     "[Store].[USA].[WA].[Seattle].[Store 15]"});
+  const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
+  const KeyBitmap drink = Keys({"[Product].[Drink]"});
+  const KeyBitmap beer = Keys({"[Product].[Drink].[Alcoholic Beverages].[Beer and Wine].[Beer]"});
+  const KeyBitmap one_city = Keys({"[Customers].[USA].[CA].[Berkeley]"});
+  const LevelRef state = *cube_->FindLevel("[Store].[Store State]");
+  const LevelRef store_name = *cube_->FindLevel("[Store].[Store Name]");
+  const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
+  const LevelRef category = *cube_->FindLevel("[Product].[Product Category]");
+  const LevelRef brand = *cube_->FindLevel("[Product].[Brand Name]");
+  const LevelRef year = *cube_->FindLevel("[Time].[Year]");
+  const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
+  const LevelRef month = *cube_->FindLevel("[Time].[Month]");
+  const LevelRef sex = *cube_->FindLevel("[Gender].[Gender]");
+  const LevelRef customer_state = *cube_->FindLevel("[Customers].[State Province]");
+  const LevelRef customer_city = *cube_->FindLevel("[Customers].[City]");
+  std::vector<int> stored;
+  for (const char* name : {"Unit Sales", "Store Sales", "Store Cost", "Sales Count",
+                           "Max Unit Sales", "Min Store Sales", "Average Unit Sales"})
+    stored.push_back(cube_->FindMeasure(name));
+  std::vector<int> with_distinct = stored;
+  with_distinct.push_back(cube_->FindMeasure("Customer Count"));
+
+  struct Case {
+    const char* name;
+    std::vector<LevelRef> group_by;
+    std::vector<std::pair<int, const KeyBitmap*>> filters;
+    const std::vector<int>* measures;
+  };
+  // Shapes at the rollups' grains and above them, and shapes below them (a brand, a city of
+  // customers, the weekly hierarchy's weeks), which only the facts can answer.
+  const std::vector<Case> cases = {
+      {"the years' totals", {year}, {}, &stored},
+      {"families by quarters", {family, quarter}, {}, &stored},
+      {"states by categories by months", {state, category, month}, {}, &stored},
+      {"stores by genders", {store_name, sex}, {}, &stored},
+      {"customer states by quarters of two states", {customer_state, quarter},
+       {{store, &two_states}}, &stored},
+      {"families of two stores in March", {family}, {{store, &two_stores}, {time, &march}},
+       &stored},
+      {"one month's drinks by state", {state}, {{time, &march}, {product, &drink}}, &stored},
+      {"brands of drinks", {brand}, {{product, &drink}}, &stored},
+      {"beer by store", {store_name}, {{product, &beer}}, &stored},
+      {"customer cities by year", {customer_city, year}, {}, &stored},
+      {"one customer city by gender", {sex}, {{customers, &one_city}}, &stored},
+      {"weeks", {*cube_->FindLevel("[Time].[Weekly].[Week]")}, {}, &stored},
+      {"families by quarters with distinct customers", {family, quarter}, {}, &with_distinct},
+  };
+  const auto repeated = Repeated(*cube_, 8, {});
+  const auto with_nulls =
+      Repeated(*cube_, 8,
+               {cube_->FindMeasure("Store Sales"), cube_->FindMeasure("Min Store Sales"),
+                cube_->FindMeasure("Sales Count")});
+  for (const auto& [cube_name, cube] : std::vector<std::pair<const char*, const CubeData*>>{
+           {"FoodMart", cube_.get()},
+           {"FoodMart eight times", repeated.get()},
+           {"with nulls", with_nulls.get()}}) {
+    ASSERT_FALSE(cube->Rollups().empty());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(cube_name) + ": " + c.name);
+      ScanRequest request;
+      request.group_by = c.group_by;
+      request.measures = *c.measures;
+      request.filters.assign(cube->Dimensions().size(), nullptr);
+      for (const auto& [dimension, keys] : c.filters)
+        request.filters[static_cast<size_t>(dimension)] = keys;
+      const auto rolled = ScanFacts(*cube, request);
+      request.rollups = false;
+      const auto facts = ScanFacts(*cube, request);
+      ASSERT_FALSE(facts.empty());
+      ASSERT_EQ(rolled.size(), facts.size());
+      for (size_t g = 0; g < facts.size(); ++g) {
+        EXPECT_EQ(rolled[g].members, facts[g].members);
+        EXPECT_EQ(rolled[g].row_count, facts[g].row_count);
+        EXPECT_EQ(rolled[g].values, facts[g].values);
+      }
+    }
   }
 }
 

@@ -1,8 +1,11 @@
 #include "engine/execution/fact_scan.h"
 
+#include "engine/execution/scan_rows.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -14,6 +17,13 @@
 namespace engine {
 
 namespace {
+
+using scan::AddValuedCounts;
+using scan::CountRows;
+using scan::Fold;
+using scan::FoldValued;
+using scan::ForEachRow;
+using scan::Selection;
 
 // Rows are taken a chunk at a time, so that a chunk's slots and selection stay in the
 // first-level cache between the loops over its columns.
@@ -62,17 +72,35 @@ struct KeyTable {
 struct MeasurePlan {
   Aggregator aggregator = Aggregator::Sum;
   const NumberColumn* column = nullptr;
+  // Rollups: per row, the fact rows with a value; nullptr when the column's nulls tell.
+  const uint64_t* valued_counts = nullptr;
   // Distinct counts: 64-bit words of code bits per slot; 0 keeps (slot, code) pairs in a
   // hash set instead.
   uint64_t code_words = 0;
+
+  // Whether rows may lack a value, so that rows with one are counted apart.
+  bool Valued() const { return valued_counts || column->HasNulls(); }
+};
+
+// The rows a scan reads: the facts, or a rollup of them.
+struct FactSource {
+  size_t rows = 0;
+  const std::vector<KeyColumn>* keys = nullptr;
+  // Per row, the fact rows it stands for; nullptr: one each.
+  const uint64_t* fact_rows = nullptr;
+
+  const KeyColumn& KeysOf(int dimension) const { return (*keys)[static_cast<size_t>(dimension)]; }
 };
 
 // Everything a scan decides before it reads a row.
 struct ScanPlan {
+  FactSource source;
   std::vector<uint64_t> radix;  // per group_by entry
   uint64_t group_space = 1;
   std::vector<KeyTable> tables;
   bool filtered = false;
+  // The tables that fail some keys, those failing the larger share of their keys first.
+  std::vector<size_t> filter_order;
   bool dense = true;
   size_t slot_count = 0;
   std::vector<MeasurePlan> measures;
@@ -105,7 +133,7 @@ SlotAggregates EmptyAggregates(const ScanPlan& plan) {
   aggregates.rows.assign(lanes, 0);
   for (const MeasurePlan& measure : plan.measures) {
     MeasureSlots& slots = aggregates.measures.emplace_back();
-    if (measure.column->HasNulls())
+    if (measure.Valued())
       slots.valued.assign(plan.slot_count, 0);
     switch (measure.aggregator) {
       case Aggregator::Count:
@@ -146,101 +174,17 @@ SlotAggregates EmptyAggregates(const ScanPlan& plan) {
   return aggregates;
 }
 
-// The rows of a chunk that reach the aggregates.
-struct Selection {
-  size_t begin = 0;                   // the chunk's first row
-  const uint16_t* offsets = nullptr;  // from begin; nullptr: the chunk's rows in order
-  // Per selected row its slot's lane (see ScanPlan::lane_shift); nullptr: all in slot 0.
-  const uint32_t* lanes = nullptr;
-  size_t count = 0;
-  size_t Row(size_t j) const { return begin + (offsets ? offsets[j] : j); }
-};
-
-// Folds the values of the selected rows, none of them null, into their lanes with op, and
-// counts the rows into counts when Counted. Without grouping the value is held in a register.
-template <bool Counted, class Acc, class T, class Op>
-void Fold(const T* at, const Selection& rows, Acc* acc, uint64_t* counts, Op op) {
-  const uint16_t* offsets = rows.offsets;
-  const uint32_t* lanes = rows.lanes;
-  const size_t count = rows.count;
-  if (!lanes) {
-    Acc a = acc[0];
-    if (offsets)
-      for (size_t j = 0; j < count; ++j)
-        a = op(a, static_cast<Acc>(at[offsets[j]]));
-    else
-      for (size_t i = 0; i < count; ++i)
-        a = op(a, static_cast<Acc>(at[i]));
-    acc[0] = a;
-    if constexpr (Counted)
-      counts[0] += count;
-    return;
-  }
-  if (offsets) {
-    for (size_t j = 0; j < count; ++j) {
-      acc[lanes[j]] = op(acc[lanes[j]], static_cast<Acc>(at[offsets[j]]));
-      if constexpr (Counted)
-        ++counts[lanes[j]];
-    }
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) {
-    acc[lanes[i]] = op(acc[lanes[i]], static_cast<Acc>(at[i]));
-    if constexpr (Counted)
-      ++counts[lanes[i]];
-  }
-}
-
-// Calls f(offset from the chunk's first row, lane) for each selected row, with the choices
-// of the selection made once rather than per row.
-template <class F>
-void ForEachRow(const Selection& rows, F f) {
-  const uint16_t* offsets = rows.offsets;
-  const uint32_t* lanes = rows.lanes;
-  if (offsets && lanes)
-    for (size_t j = 0; j < rows.count; ++j)
-      f(offsets[j], lanes[j]);
-  else if (offsets)
-    for (size_t j = 0; j < rows.count; ++j)
-      f(offsets[j], uint32_t{0});
-  else if (lanes)
-    for (size_t j = 0; j < rows.count; ++j)
-      f(j, lanes[j]);
-  else
-    for (size_t j = 0; j < rows.count; ++j)
-      f(j, uint32_t{0});
-}
-
-// The same for a column with nulls: rows without a value are skipped, those with one
-// counted into valued, which has one entry per slot rather than per lane.
-template <class Acc, class T, class Op>
-void FoldValued(const NumberColumn& column, const T* values, const Selection& rows,
-                uint32_t lane_shift, Acc* acc, uint64_t* valued, Op op) {
-  ForEachRow(rows, [&](size_t offset, uint32_t lane) {
-    const size_t row = rows.begin + offset;
-    if (column.IsNull(row))
-      return;
-    ++valued[lane >> lane_shift];
-    acc[lane] = op(acc[lane], static_cast<Acc>(values[row]));
-  });
-}
-
-void CountRows(const Selection& rows, uint64_t* counts) {
-  if (!rows.lanes) {
-    counts[0] += rows.count;
-    return;
-  }
-  for (size_t j = 0; j < rows.count; ++j)
-    ++counts[rows.lanes[j]];
-}
-
 template <class Acc, class T>
 void FoldMeasure(const MeasurePlan& measure, std::span<const T> values, const Selection& rows,
                  uint32_t lane_shift, Acc* acc, uint64_t* valued, uint64_t* counts) {
   const NumberColumn& column = *measure.column;
   const T* at = values.data() + rows.begin;
   auto fold = [&](auto op) {
-    if (column.HasNulls())
+    if (measure.valued_counts) {
+      // A rollup row without values holds a value that changes nothing.
+      Fold<false>(at, rows, acc, counts, op);
+      AddValuedCounts(rows, measure.valued_counts, lane_shift, valued);
+    } else if (column.HasNulls())
       FoldValued(column, values.data(), rows, lane_shift, acc, valued, op);
     else if (counts)
       Fold<true>(at, rows, acc, counts, op);
@@ -258,13 +202,15 @@ void FoldMeasure(const MeasurePlan& measure, std::span<const T> values, const Se
 void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
   const uint32_t shift = plan.lane_shift;
   if (plan.counting_measure < 0)
-    CountRows(rows, out.rows.data());
+    CountRows(rows, plan.source.fact_rows, out.rows.data());
   for (size_t m = 0; m < plan.measures.size(); ++m) {
     const MeasurePlan& measure = plan.measures[m];
     const NumberColumn& column = *measure.column;
     MeasureSlots& slots = out.measures[m];
     if (measure.aggregator == Aggregator::Count) {
-      if (column.HasNulls())
+      if (measure.valued_counts)
+        AddValuedCounts(rows, measure.valued_counts, shift, slots.valued.data());
+      else if (column.HasNulls())
         ForEachRow(rows, [&](size_t offset, uint32_t lane) {
           slots.valued[lane >> shift] += column.IsNull(rows.begin + offset) ? 0 : 1;
         });
@@ -375,23 +321,42 @@ void Merge(const ScanPlan& plan, SlotAggregates& into, const SlotAggregates& fro
 
 // The selected rows of a chunk, those that pass every filter, as offsets from its first row;
 // returns their count.
-size_t PassingRows(const CubeData& cube, const ScanPlan& plan, size_t begin, size_t n,
-                   uint8_t* fails, uint16_t* offsets) {
-  std::fill(fails, fails + n, uint8_t{0});
-  for (const KeyTable& table : plan.tables) {
-    if (table.fails.empty())
-      continue;
-    const uint8_t* fails_of = table.fails.data();
-    cube.KeysOf(table.dimension).Visit([&](auto keys) {
-      const auto* key = keys.data() + begin;
-      for (size_t i = 0; i < n; ++i)
-        fails[i] |= fails_of[key[i]];
-    });
-  }
+size_t PassingRows(const ScanPlan& plan, size_t begin, size_t n, uint8_t* fails,
+                   uint16_t* offsets) {
+  // The filter that fails the most keys is tested on every row...
+  const KeyTable& first = plan.tables[plan.filter_order.front()];
+  plan.source.KeysOf(first.dimension).Visit([&](auto keys) {
+    const auto* key = keys.data() + begin;
+    const uint8_t* fails_of = first.fails.data();
+    for (size_t i = 0; i < n; ++i)
+      fails[i] = fails_of[key[i]];
+  });
+  // ...its passing rows are gathered eight at a time, so that failing rows cost little...
+  constexpr uint64_t kLowBits = 0x0101010101010101;
   size_t count = 0;
-  for (size_t i = 0; i < n; ++i) {
-    offsets[count] = static_cast<uint16_t>(i);
-    count += fails[i] ^ 1u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t eight;
+    std::memcpy(&eight, fails + i, sizeof eight);
+    for (uint64_t pass = ~eight & kLowBits; pass != 0; pass &= pass - 1)
+      offsets[count++] = static_cast<uint16_t>(i + (std::countr_zero(pass) >> 3));
+  }
+  for (; i < n; ++i)
+    if (!fails[i])
+      offsets[count++] = static_cast<uint16_t>(i);
+  // ...and the other filters only on those.
+  for (size_t t = 1; t < plan.filter_order.size() && count > 0; ++t) {
+    const KeyTable& table = plan.tables[plan.filter_order[t]];
+    const uint8_t* fails_of = table.fails.data();
+    plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
+      const auto* key = keys.data() + begin;
+      size_t kept = 0;
+      for (size_t j = 0; j < count; ++j) {
+        offsets[kept] = offsets[j];
+        kept += fails_of[key[offsets[j]]] ^ 1u;
+      }
+      count = kept;
+    });
   }
   return count;
 }
@@ -399,15 +364,14 @@ size_t PassingRows(const CubeData& cube, const ScanPlan& plan, size_t begin, siz
 // The lanes of the selected rows of a chunk in a dense scan: the sum of what each key adds
 // (its part of the group number, times the lanes per slot), plus a lane that changes from one
 // row to the next.
-void DenseLanes(const CubeData& cube, const ScanPlan& plan, const Selection& rows,
-                uint32_t* lanes) {
+void DenseLanes(const ScanPlan& plan, const Selection& rows, uint32_t* lanes) {
   const uint32_t mask = (uint32_t{1} << plan.lane_shift) - 1;
   bool first = true;
   for (const KeyTable& table : plan.tables) {
     if (!table.groups)
       continue;
     const uint32_t* add = table.dense.data();
-    cube.KeysOf(table.dimension).Visit([&](auto keys) {
+    plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
       const auto* key = keys.data() + rows.begin;
       const uint16_t* offsets = rows.offsets;
       if (offsets && first)
@@ -429,9 +393,8 @@ void DenseLanes(const CubeData& cube, const ScanPlan& plan, const Selection& row
 
 // The group numbers of all rows of a sparse scan, made slots in the order the groups
 // appear; slot 0 holds the rows that fail a filter.
-std::vector<uint32_t> SparseSlots(const CubeData& cube, const ScanPlan& plan,
-                                  std::vector<uint64_t>& group_of_slot) {
-  const size_t rows = cube.FactCount();
+std::vector<uint32_t> SparseSlots(const ScanPlan& plan, std::vector<uint64_t>& group_of_slot) {
+  const size_t rows = plan.source.rows;
   std::vector<uint32_t> slot_of_row(rows);
   std::unordered_map<uint64_t, uint32_t> slot_of_group;
   group_of_slot.assign(1, 0);
@@ -442,7 +405,7 @@ std::vector<uint32_t> SparseSlots(const CubeData& cube, const ScanPlan& plan,
     std::fill_n(number.begin(), n, 0);
     std::fill_n(fails.begin(), n, 0);
     for (const KeyTable& table : plan.tables)
-      cube.KeysOf(table.dimension).Visit([&](auto keys) {
+      plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
         const auto* key = keys.data() + begin;
         for (size_t i = 0; i < n; ++i)
           number[i] += table.add[key[i]];
@@ -467,14 +430,14 @@ std::vector<uint32_t> SparseSlots(const CubeData& cube, const ScanPlan& plan,
 
 // Aggregates morsels of rows into a worker's slots, taking the next one not yet taken until
 // none is left, so that a worker on a busy core simply takes fewer.
-SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
-                          const std::vector<uint32_t>& slot_of_row, std::atomic<size_t>& next) {
+SlotAggregates AddMorsels(const ScanPlan& plan, const std::vector<uint32_t>& slot_of_row,
+                          std::atomic<size_t>& next) {
   SlotAggregates out = EmptyAggregates(plan);
   std::vector<uint32_t> slots(kChunk);
   std::vector<uint16_t> offsets(kChunk);
   std::vector<uint8_t> fails(kChunk);
   const bool grouped = !plan.dense || plan.group_space > 1;
-  const size_t rows = cube.FactCount();
+  const size_t rows = plan.source.rows;
   for (size_t first = next.fetch_add(kMorsel); first < rows; first = next.fetch_add(kMorsel)) {
     const size_t last = std::min(rows, first + kMorsel);
     for (size_t begin = first; begin < last; begin += kChunk) {
@@ -484,7 +447,7 @@ SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
       // The filters first: the rows that fail them are neither slotted nor read further.
       if (plan.filtered) {
         const size_t n = selection.count;
-        selection.count = PassingRows(cube, plan, begin, n, fails.data(), offsets.data());
+        selection.count = PassingRows(plan, begin, n, fails.data(), offsets.data());
         if (selection.count == 0)
           continue;
         if (selection.count < n)
@@ -492,7 +455,7 @@ SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
       }
       if (grouped) {
         if (plan.dense)
-          DenseLanes(cube, plan, selection, slots.data());
+          DenseLanes(plan, selection, slots.data());
         else
           for (size_t j = 0; j < selection.count; ++j)
             slots[j] = slot_of_row[selection.Row(j)];
@@ -508,9 +471,8 @@ SlotAggregates AddMorsels(const CubeData& cube, const ScanPlan& plan,
 // Aggregates every fact row, on several of the machine's cores when that pays. Sums of
 // floating-point columns may differ in their last bits from one run to the next, as the
 // morsels meet in another order; every other aggregate is exact.
-SlotAggregates AddAllRows(const CubeData& cube, const ScanPlan& plan,
-                          const std::vector<uint32_t>& slot_of_row) {
-  const size_t rows = cube.FactCount();
+SlotAggregates AddAllRows(const ScanPlan& plan, const std::vector<uint32_t>& slot_of_row) {
+  const size_t rows = plan.source.rows;
   size_t workers = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
   workers = std::min(workers, std::max<size_t>(1, rows / kRowsPerThread));
   // Distinct codes kept as pairs are not split; those kept as bits, only while all workers'
@@ -534,13 +496,13 @@ SlotAggregates AddAllRows(const CubeData& cube, const ScanPlan& plan,
     for (size_t w = 1; w < workers; ++w)
       threads.emplace_back([&, w] {
         try {
-          partial[w] = AddMorsels(cube, plan, slot_of_row, next);
+          partial[w] = AddMorsels(plan, slot_of_row, next);
         } catch (...) {
           failures[w] = std::current_exception();
           next = rows;  // the others stop too
         }
       });
-    partial[0] = AddMorsels(cube, plan, slot_of_row, next);
+    partial[0] = AddMorsels(plan, slot_of_row, next);
   }
   for (const auto& failure : failures)
     if (failure)
@@ -561,13 +523,14 @@ void CheckFilters(const CubeData& cube, const std::vector<const KeyBitmap*>& fil
 ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
   CheckFilters(cube, request.filters);
   ScanPlan plan;
+  plan.source = {cube.FactCount(), &cube.Facts().keys, nullptr};
   for (int m : request.measures) {
     if (m < 0 || m >= static_cast<int>(cube.Measures().size()) ||
         cube.Measures()[static_cast<size_t>(m)].calculated)
       throw std::invalid_argument("A scan asks for a measure that is not stored.");
     const MeasureInfo& info = cube.Measures()[static_cast<size_t>(m)];
     plan.measures.push_back(
-        MeasurePlan{info.aggregator, &cube.Facts().numbers[static_cast<size_t>(info.column)], 0});
+        MeasurePlan{info.aggregator, &cube.Facts().numbers[static_cast<size_t>(info.column)]});
   }
 
   for (const LevelRef& level : request.group_by) {
@@ -620,6 +583,18 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
     plan.filtered = true;
   }
 
+  std::vector<double> failing(plan.tables.size(), 0.0);
+  for (size_t t = 0; t < plan.tables.size(); ++t) {
+    const std::vector<uint8_t>& fails = plan.tables[t].fails;
+    if (fails.empty())
+      continue;
+    plan.filter_order.push_back(t);
+    failing[t] = static_cast<double>(std::count(fails.begin(), fails.end(), uint8_t{1})) /
+                 static_cast<double>(fails.size());
+  }
+  std::stable_sort(plan.filter_order.begin(), plan.filter_order.end(),
+                   [&](size_t a, size_t b) { return failing[a] > failing[b]; });
+
   plan.dense = plan.group_space <= kDenseGroupLimit;
   if (plan.dense) {
     plan.slot_count = plan.group_space;
@@ -631,15 +606,53 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
         table.dense[key] = static_cast<uint32_t>(table.add[key] << plan.lane_shift);
     }
   }
-  // The first measure that is folded row by row with no null among its values counts the
-  // rows on its way.
+  return plan;
+}
+
+// Whether a rollup gives each group and filter of a plan the rows the facts would: every key
+// of a dimension the plan reads must add and fail as its representative does.
+bool Covers(const FactRollup& rollup, const ScanRequest& request, const ScanPlan& plan) {
+  for (int m : request.measures)
+    if (!rollup.measures[static_cast<size_t>(m)].held)
+      return false;
+  for (const KeyTable& table : plan.tables) {
+    const auto& representative = rollup.representative[static_cast<size_t>(table.dimension)];
+    for (size_t key = 0; key < table.add.size(); ++key) {
+      const size_t to = representative ? (*representative)[key] : 0;
+      if (table.add[key] != table.add[to] ||
+          (!table.fails.empty() && table.fails[key] != table.fails[to]))
+        return false;
+    }
+  }
+  return true;
+}
+
+// Reads the smallest rollup that covers the plan instead of the facts, when there is one.
+void ChooseSource(const CubeData& cube, const ScanRequest& request, ScanPlan& plan) {
+  for (const FactRollup& rollup : cube.Rollups()) {
+    if (!Covers(rollup, request, plan))
+      continue;
+    plan.source = {rollup.row_count, &rollup.keys, rollup.fact_rows.data()};
+    for (size_t m = 0; m < plan.measures.size(); ++m) {
+      const FactRollup::Measure& held = rollup.measures[static_cast<size_t>(request.measures[m])];
+      plan.measures[m].column = &held.values;
+      plan.measures[m].valued_counts = held.valued.empty() ? nullptr : held.valued.data();
+    }
+    return;
+  }
+}
+
+// Over the facts, the first measure folded row by row with no null among its values counts
+// the rows on its way.
+void ChooseCountingMeasure(ScanPlan& plan) {
+  if (plan.source.fact_rows)
+    return;
   for (size_t m = 0; m < plan.measures.size() && plan.counting_measure < 0; ++m) {
     const MeasurePlan& measure = plan.measures[m];
     if (measure.aggregator != Aggregator::Count &&
-        measure.aggregator != Aggregator::DistinctCount && !measure.column->HasNulls())
+        measure.aggregator != Aggregator::DistinctCount && !measure.Valued())
       plan.counting_measure = static_cast<int>(m);
   }
-  return plan;
 }
 
 // Sizes the distinct-count bits once the number of slots is known.
@@ -705,14 +718,17 @@ void FilterChunk(const CubeData& cube, const std::vector<const KeyBitmap*>& filt
 
 std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& request) {
   ScanPlan plan = PlanScan(cube, request);
+  if (request.rollups)
+    ChooseSource(cube, request, plan);
+  ChooseCountingMeasure(plan);
   std::vector<uint64_t> group_of_slot;
   std::vector<uint32_t> slot_of_row;
   if (!plan.dense) {
-    slot_of_row = SparseSlots(cube, plan, group_of_slot);
+    slot_of_row = SparseSlots(plan, group_of_slot);
     plan.slot_count = group_of_slot.size();
   }
   PlanDistinctCounts(cube, request, plan);
-  const SlotAggregates aggregates = AddAllRows(cube, plan, slot_of_row);
+  const SlotAggregates aggregates = AddAllRows(plan, slot_of_row);
   slot_of_row = {};
 
   std::vector<std::vector<uint64_t>> pair_counts(plan.measures.size());

@@ -19,6 +19,9 @@ struct ScanRequest {
   std::vector<const KeyBitmap*> filters;
   // Indexes into CubeData::Measures() of stored measures.
   std::vector<int> measures;
+  // False reads the facts even where one of the cube's rollups would give the same groups:
+  // for measuring the scan itself.
+  bool rollups = true;
 };
 
 struct ScanGroup {

@@ -152,6 +152,7 @@ CubeData::CubeData(CubeContent content)
       throw std::invalid_argument(cube + "two named sets are named \"" + named_sets_[i].name +
                                   "\".");
   }
+  rollups_ = BuildFactRollups(*this);
 }
 
 const NamedSetContent* CubeData::FindNamedSet(std::string_view name) const {

@@ -9,6 +9,7 @@
 #include "engine/model/cube_content.h"
 #include "engine/model/dimension_data.h"
 #include "engine/model/fact_columns.h"
+#include "engine/model/fact_rollup.h"
 
 namespace engine {
 
@@ -103,6 +104,9 @@ class CubeData {
     return facts_.keys.at(static_cast<size_t>(dimension));
   }
 
+  // The facts added up ahead at coarser grains, fewest rows first.
+  const std::vector<FactRollup>& Rollups() const { return rollups_; }
+
   // The parts, for writing the cube to a file or making a restricted copy of it.
   CubeContent Content() const;
 
@@ -122,6 +126,7 @@ class CubeData {
   std::vector<DimensionData> dimensions_;
   std::vector<MeasureInfo> measures_;
   FactTable facts_;
+  std::vector<FactRollup> rollups_;
 };
 
 }  // namespace engine

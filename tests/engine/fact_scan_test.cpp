@@ -143,6 +143,8 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
     request.filters.assign(cube.Dimensions().size(), nullptr);
     for (const auto& [dimension, keys] : c.filters)
       request.filters[static_cast<size_t>(dimension)] = keys;
+    // The facts themselves, whose order is the point.
+    request.rollups = false;
     return ScanFacts(cube, request);
   };
   for (const auto& [order_name, order] : orders) {
@@ -164,39 +166,60 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
 }
 
 TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
-  // Families by quarters of two states, against a walk over the rows one by one.
+  // Families by quarters under one filter or several of different selectivity (the most
+  // selective is tested first, the others on the rows it passed), against a walk over the rows
+  // one by one.
   const int store = Dimension("[Store].[USA]");
+  const int time = Dimension("[Time].[1997]");
+  const int gender = Dimension("[Gender].[F]");
   const KeyBitmap two_states = Keys({"[Store].[USA].[CA]", "[Store].[USA].[WA]"});
+  const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
+  const KeyBitmap women = Keys({"[Gender].[F]"});
   const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
   const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
-  ScanRequest request;
-  request.group_by = {family, quarter};
-  request.filters.assign(cube_->Dimensions().size(), nullptr);
-  request.filters[static_cast<size_t>(store)] = &two_states;
-  request.measures = {cube_->FindMeasure("Unit Sales"), cube_->FindMeasure("Sales Count")};
-  const auto groups = ScanFacts(*cube_, request);
-
+  const std::vector<std::vector<std::pair<int, const KeyBitmap*>>> filter_sets = {
+      {{store, &two_states}},
+      {{store, &two_states}, {time, &march}},
+      {{gender, &women}, {time, &march}, {store, &two_states}},
+  };
   const HierarchyData& families = cube_->Hierarchy({family.dimension, family.hierarchy});
   const HierarchyData& quarters = cube_->Hierarchy({quarter.dimension, quarter.hierarchy});
   const auto family_of = families.Level(family.depth).MemberOfKey();
   const auto quarter_of = quarters.Level(quarter.depth).MemberOfKey();
+  const int unit_sales = cube_->FindMeasure("Unit Sales");
   const NumberColumn& units = cube_->Facts().numbers[static_cast<size_t>(
-      cube_->Measures()[static_cast<size_t>(request.measures[0])].column)];
-  std::map<std::pair<MemberId, MemberId>, std::pair<double, uint64_t>> walked;
-  for (size_t row = 0; row < cube_->FactCount(); ++row) {
-    if (!two_states.Test(cube_->KeysOf(store)[row]))
-      continue;
-    auto& cell = walked[{family_of[cube_->KeysOf(family.dimension)[row]],
-                         quarter_of[cube_->KeysOf(quarter.dimension)[row]]}];
-    cell.first += units.Value(row);
-    ++cell.second;
-  }
-  ASSERT_EQ(groups.size(), walked.size());
-  for (const ScanGroup& group : groups) {
-    const auto& cell = walked.at({group.members[0], group.members[1]});
-    EXPECT_EQ(*group.values[0], cell.first);
-    EXPECT_EQ(*group.values[1], static_cast<double>(cell.second));
-    EXPECT_EQ(group.row_count, cell.second);
+      cube_->Measures()[static_cast<size_t>(unit_sales)].column)];
+  for (size_t f = 0; f < filter_sets.size(); ++f) {
+    SCOPED_TRACE("filter set " + std::to_string(f));
+    ScanRequest request;
+    request.group_by = {family, quarter};
+    request.filters.assign(cube_->Dimensions().size(), nullptr);
+    for (const auto& [dimension, keys] : filter_sets[f])
+      request.filters[static_cast<size_t>(dimension)] = keys;
+    request.measures = {unit_sales, cube_->FindMeasure("Sales Count")};
+    request.rollups = false;
+    const auto groups = ScanFacts(*cube_, request);
+
+    std::map<std::pair<MemberId, MemberId>, std::pair<double, uint64_t>> walked;
+    for (size_t row = 0; row < cube_->FactCount(); ++row) {
+      bool passes = true;
+      for (const auto& [dimension, keys] : filter_sets[f])
+        passes = passes && keys->Test(cube_->KeysOf(dimension)[row]);
+      if (!passes)
+        continue;
+      auto& cell = walked[{family_of[cube_->KeysOf(family.dimension)[row]],
+                           quarter_of[cube_->KeysOf(quarter.dimension)[row]]}];
+      cell.first += units.Value(row);
+      ++cell.second;
+    }
+    ASSERT_FALSE(walked.empty());
+    ASSERT_EQ(groups.size(), walked.size());
+    for (const ScanGroup& group : groups) {
+      const auto& cell = walked.at({group.members[0], group.members[1]});
+      EXPECT_EQ(*group.values[0], cell.first);
+      EXPECT_EQ(*group.values[1], static_cast<double>(cell.second));
+      EXPECT_EQ(group.row_count, cell.second);
+    }
   }
 }
 

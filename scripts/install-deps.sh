@@ -15,7 +15,7 @@ packages=(
   # a second reader of the local cube zip files, to check their AES-256 encryption
   p7zip-full
   # engine, providers, publishing, local cubes
-  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
+  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libexpat1-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)
   libssl-dev
   # the system's certificate store, which libcurl only recommends: without it every https

@@ -2,6 +2,7 @@
 
 #include "adomd/collection.h"
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
 
 namespace xmla {
 
@@ -76,6 +77,20 @@ std::shared_ptr<XmlaMember> XmlaMember::FromMembersRow(const XmlaCubeContext& co
   record.hierarchy = Text(rowset, row, "HIERARCHY_UNIQUE_NAME");
   record.child_count = Integer(rowset, row, "CHILDREN_CARDINALITY");
   return std::make_shared<XmlaMember>(context, std::move(record), RowProperties(rowset, row));
+}
+
+std::shared_ptr<XmlaMember> XmlaMember::FromAxisMember(const XmlaCubeContext& context,
+                                                       MdMember&& member) {
+  Record record;
+  record.name = base::LastName(member.unique_name);
+  record.unique_name = std::move(member.unique_name);
+  record.caption = std::move(member.caption);
+  record.level_depth = member.level_number;
+  record.level_name = std::move(member.level_name);
+  record.hierarchy = std::move(member.hierarchy);
+  record.child_count = member.child_count;
+  record.is_measure = record.hierarchy == "[Measures]";
+  return std::make_shared<XmlaMember>(context, std::move(record), nullptr);
 }
 
 std::shared_ptr<adomd::Properties> XmlaMember::GetProperties() const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adomd/object_model.h"
+#include "xmla/md_data_set.h"
 #include "xmla/tabular_rowset.h"
 #include "xmla/xmla_client.h"
 
@@ -42,6 +43,9 @@ class XmlaMember final : public adomd::Member {
   XmlaMember(XmlaCubeContext context, Record record, std::shared_ptr<adomd::Properties> properties);
   static std::shared_ptr<XmlaMember> FromMembersRow(const XmlaCubeContext& context,
                                                     const TabularRowset& rowset, size_t row);
+  // Takes the member's texts over.
+  static std::shared_ptr<XmlaMember> FromAxisMember(const XmlaCubeContext& context,
+                                                    MdMember&& member);
 
   std::string Name() const override { return record_.name; }
   std::string UniqueName() const override { return record_.unique_name; }

@@ -3,6 +3,7 @@
 #include "adomd/collection.h"
 #include "adomd/provider_error.h"
 #include "base/unique_name.h"
+#include "xmla/paged_members.h"
 
 namespace xmla {
 
@@ -126,6 +127,9 @@ std::shared_ptr<adomd::Members> XmlaMember::Children() const {
   if (!children_) {
     if (record_.is_measure) {
       children_ = std::make_shared<adomd::VectorCollection<adomd::Member>>();
+    } else if (record_.child_count && *record_.child_count > context_.member_page_size) {
+      children_ = std::make_shared<PagedMembers>(context_, record_.unique_name + ".Children",
+                                                 context_.member_page_size);
     } else {
       XmlaRequest::NameValues restrictions;
       if (!record_.hierarchy.empty())
@@ -145,6 +149,7 @@ XmlaLevel::XmlaLevel(XmlaCubeContext context, const TabularRowset& rowset, size_
       caption_(Text(rowset, row, "LEVEL_CAPTION")),
       hierarchy_(Text(rowset, row, "HIERARCHY_UNIQUE_NAME")),
       depth_(Integer(rowset, row, "LEVEL_NUMBER")),
+      cardinality_(Integer(rowset, row, "LEVEL_CARDINALITY")),
       properties_(RowProperties(rowset, row)) {
   if (caption_.empty())
     caption_ = name_;
@@ -174,6 +179,9 @@ std::shared_ptr<adomd::Members> XmlaLevel::GetMembers() const {
           std::make_shared<XmlaMember>(context_, std::move(record), RowProperties(rowset, row)));
     }
     members_ = members;
+  } else if (cardinality_ > context_.member_page_size) {
+    members_ = std::make_shared<PagedMembers>(context_, unique_name_ + ".Members",
+                                              context_.member_page_size);
   } else {
     members_ = MembersOf(context_, Discover(context_, "MDSCHEMA_MEMBERS",
                                             {{"HIERARCHY_UNIQUE_NAME", hierarchy_},
@@ -240,11 +248,12 @@ std::shared_ptr<adomd::Hierarchies> XmlaDimension::GetHierarchies() const {
   return hierarchies_;
 }
 
-XmlaCubeDef::XmlaCubeDef(std::shared_ptr<XmlaClient> client, std::string catalog,
-                         const TabularRowset& rowset, size_t row)
-    : context_{std::move(client), std::move(catalog), Text(rowset, row, "CUBE_NAME")},
+XmlaCubeDef::XmlaCubeDef(XmlaCubeContext context, const TabularRowset& rowset, size_t row)
+    : context_(std::move(context)),
       description_(Text(rowset, row, "DESCRIPTION")),
-      properties_(RowProperties(rowset, row)) {}
+      properties_(RowProperties(rowset, row)) {
+  context_.cube = Text(rowset, row, "CUBE_NAME");
+}
 
 std::shared_ptr<adomd::Dimensions> XmlaCubeDef::GetDimensions() const {
   const std::lock_guard lock(mutex_);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "adomd/provider_registry.h"
+#include "engine_test_files.h"
 #include "server_process.h"
 #include "support/program_folder.h"
 #include "xmla/paged_members.h"
@@ -77,6 +78,37 @@ TEST(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
   EXPECT_EQ(server.LoggedRequests("Execute"), before + 4) << "each page once";
   EXPECT_EQ(described, Described(levels->Item(1)->GetMembers()->Item(2)->Children()));
   EXPECT_THROW(children->Item(8), adomd::ProviderError);
+}
+
+// The cube replaced on the server between two pages: the members read so far and those to
+// come belong to two states, so the reading stops with a clear message instead.
+TEST(MemberPages, ACubeReplacedBetweenPagesIsReported) {
+  xmla::RegisterXmlaProvider();
+  TestProgramFolder folder;
+  const std::string root = folder.File("cubes");
+  std::filesystem::create_directory(root);
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root + "/Sales.cub");
+  ServerProcess server({"--root", root});
+  const auto store = HierarchyOf(
+      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=\"" + server.HostAndPort() +
+                            "\";Initial Catalog=Sales;Member Page Size=3;"),
+      "[Store]");
+  ASSERT_TRUE(store);
+  const auto cities = store->GetLevels()->Item(3)->GetMembers();
+  ASSERT_EQ(cities->Count(), 48);
+  EXPECT_EQ(cities->Item(0)->LevelName(), "[Store].[Store City]");
+
+  // FoodMart's Sales cube has fewer cities than the sample's.
+  std::filesystem::copy_file(FoodMartCubePath(), root + "/Sales.cub",
+                             std::filesystem::copy_options::overwrite_existing);
+  try {
+    cities->Item(47);
+    ADD_FAILURE() << "the last page was read from another cube";
+  } catch (const adomd::ProviderError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The members of [Store].[Store City].Members changed on the server while they were "
+              "read. Open the cube again to read them afresh.");
+  }
 }
 
 TEST(MemberPages, APageSizeMustBeANumberOfMembers) {

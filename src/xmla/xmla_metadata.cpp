@@ -40,11 +40,13 @@ TabularRowset Discover(const XmlaCubeContext& context, const std::string& reques
                                   context.catalog);
 }
 
-std::shared_ptr<adomd::Members> MembersOf(const XmlaCubeContext& context,
-                                          const TabularRowset& rowset) {
+// Each row goes once its member holds its values, so a large rowset is not held twice.
+std::shared_ptr<adomd::Members> MembersOf(const XmlaCubeContext& context, TabularRowset rowset) {
   auto members = std::make_shared<adomd::VectorCollection<adomd::Member>>();
-  for (size_t row = 0; row < rowset.rows.size(); ++row)
+  for (size_t row = 0; row < rowset.rows.size(); ++row) {
     members->Add(XmlaMember::FromMembersRow(context, rowset, row));
+    std::vector<adomd::Variant>().swap(rowset.rows[row]);
+  }
   return members;
 }
 

@@ -1,29 +1,31 @@
 #include "answer_text.h"
 
-#include <algorithm>
-
 #include "xmla/md_data_set_reader.h"
 #include "xmla/rowset_reader.h"
 #include "xmla/xml_tools.h"
+#include "xmla/xmla_answer_reader.h"
 
 namespace xmla {
 
-void ReadAnswerText(std::string_view text, AnswerContentReader& content, size_t piece_size) {
+namespace {
+
+void ReadWhole(std::string_view text, AnswerContentReader& content) {
   XmlaAnswerReader answer(content);
-  for (size_t at = 0; at < text.size(); at += std::min(piece_size, text.size() - at))
-    answer.Feed(text.substr(at, piece_size));
+  answer.Feed(text);
   answer.Finish();
 }
 
-MdDataSet ReadMdAnswer(std::string_view text, size_t piece_size) {
+}  // namespace
+
+MdDataSet ReadMdAnswer(std::string_view text) {
   MdDataSetReader reader;
-  ReadAnswerText(text, reader, piece_size);
+  ReadWhole(text, reader);
   return reader.Take();
 }
 
-TabularRowset ReadRowsetAnswer(std::string_view text, size_t piece_size) {
+TabularRowset ReadRowsetAnswer(std::string_view text) {
   RowsetReader reader;
-  ReadAnswerText(text, reader, piece_size);
+  ReadWhole(text, reader);
   return reader.Take();
 }
 

@@ -7,17 +7,13 @@
 
 #include "xmla/md_data_set.h"
 #include "xmla/tabular_rowset.h"
-#include "xmla/xmla_answer_reader.h"
 
-// Whole answer texts read the way the client reads what arrives over HTTP, and the root of
-// an answer as a document, for tests that look at what a server wrote.
+// Whole answer texts read the way the client reads what arrives over HTTP, and the root of an
+// answer as a document, for tests that look at what a server wrote.
 namespace xmla {
 
-// Feeds the text to the answer reader in pieces of at most piece_size bytes, then finishes.
-void ReadAnswerText(std::string_view text, AnswerContentReader& content,
-                    size_t piece_size = std::string_view::npos);
-MdDataSet ReadMdAnswer(std::string_view text, size_t piece_size = std::string_view::npos);
-TabularRowset ReadRowsetAnswer(std::string_view text, size_t piece_size = std::string_view::npos);
+MdDataSet ReadMdAnswer(std::string_view text);
+TabularRowset ReadRowsetAnswer(std::string_view text);
 
 // The root element inside the answer's return element; an empty node when there is none.
 pugi::xml_node AnswerRoot(pugi::xml_document& document, const std::string& text);

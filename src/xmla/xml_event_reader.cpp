@@ -85,6 +85,10 @@ XmlEventReader::~XmlEventReader() = default;
 void XmlEventReader::Feed(std::string_view piece) {
   if (!seen_text_ && piece.find_first_not_of(" \t\r\n") != std::string_view::npos)
     seen_text_ = true;
+  // expat counts a piece's length in an int.
+  constexpr size_t kLargestPiece = size_t{1} << 30;
+  for (; piece.size() > kLargestPiece; piece.remove_prefix(kLargestPiece))
+    Parse(piece.substr(0, kLargestPiece), false);
   Parse(piece, false);
 }
 

@@ -10,12 +10,13 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev openssl
   # a standard CSV reader for the tests of exported files
   python3
-  # readers of published reports in the tests: workbooks and RTF documents
-  python3-openpyxl unrtf
+  # readers of published reports in the tests: workbooks and RTF documents; openpyxl drops a
+  # workbook's pictures unless Pillow is there to read them
+  python3-openpyxl python3-pil unrtf
   # a second reader of the local cube zip files, to check their AES-256 encryption
   p7zip-full
   # engine, providers, publishing, local cubes
-  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev libxlsxwriter-dev xz-utils
+  libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libexpat1-dev libzip-dev libxlsxwriter-dev xz-utils
   # the certificate verification codes that libcurl reports (libcurl only suggests it)
   libssl-dev
   # the system's certificate store, which libcurl only recommends: without it every https

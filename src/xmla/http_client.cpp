@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -22,18 +23,36 @@ void InitialiseCurlOnce() {
 }
 
 struct Received {
+  Received(CURL* handle, const BodyReader* reader) : curl(handle), read_body(reader) {}
+  CURL* curl;
+  const BodyReader* read_body;
   std::string body;
+  size_t bytes = 0;
   bool too_large = false;
+  // What the body reader raised; libcurl is C, so it is kept and raised after the transfer.
+  std::exception_ptr reader_error;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
   auto* received = static_cast<Received*>(user);
   const size_t bytes = size * count;
-  if (received->body.size() + bytes > HttpClient::kMaxResponseBytes) {
+  received->bytes += bytes;
+  if (received->bytes > HttpClient::kMaxResponseBytes) {
     received->too_large = true;
     return 0;  // makes the transfer fail
   }
-  received->body.append(data, bytes);
+  long status = 0;
+  curl_easy_getinfo(received->curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status != 200 || !*received->read_body) {
+    received->body.append(data, bytes);
+    return bytes;
+  }
+  try {
+    (*received->read_body)(std::string_view(data, bytes));
+  } catch (...) {
+    received->reader_error = std::current_exception();
+    return 0;
+  }
   return bytes;
 }
 
@@ -175,12 +194,13 @@ int OnProgress(void* state, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 HttpResponse HttpClient::Post(const std::string& soap_action, const std::string& body,
+                              const BodyReader& read_body,
                               const std::function<std::optional<std::string>()>& cancelled) {
   std::unique_ptr<Handle> handle = TakeHandle();
   CURL* curl = handle->curl;
   curl_easy_reset(curl);
 
-  Received received;
+  Received received(curl, &read_body);
   char error_text[CURL_ERROR_SIZE] = {};
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "Content-Type: text/xml; charset=utf-8");
@@ -233,6 +253,8 @@ HttpResponse HttpClient::Post(const std::string& soap_action, const std::string&
   // The handle is reusable whatever happened; a broken connection is not kept by libcurl.
   ReturnHandle(std::move(handle));
 
+  if (received.reader_error)
+    std::rethrow_exception(received.reader_error);
   const std::string detail = error_text[0] ? error_text : curl_easy_strerror(code);
   switch (code) {
     case CURLE_OK:

@@ -6,14 +6,20 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xmla {
 
 struct HttpResponse {
   long status = 0;
+  // The body, unless it went to a reader as it arrived.
   std::string body;
 };
+
+// Takes the body of a successful answer (HTTP status 200) a piece at a time, as it arrives;
+// what it raises ends the request and reaches the caller.
+using BodyReader = std::function<void(std::string_view piece)>;
 
 // POSTs SOAP requests to one endpoint over HTTP or HTTPS, with Basic authentication when a
 // user name is given and a time-out on every request. Over HTTPS the server's certificate and
@@ -24,7 +30,7 @@ struct HttpResponse {
 // connection open for the next request) or makes a new one.
 class HttpClient {
  public:
-  // An answer larger than this is refused rather than held in memory.
+  // An answer larger than this is refused, even when it is read as it arrives.
   static constexpr size_t kMaxResponseBytes = size_t{512} << 20;
 
   // trusted_certificates: a PEM file of certificate authorities trusted besides the system's,
@@ -36,9 +42,12 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // cancelled, when given, is asked while the request waits: a reason ends the request at
-  // once (closing its connection) and is raised as the ProviderError's text.
+  // read_body, when given, takes the body of a successful answer as it arrives, so that it is
+  // never held whole; other answers (faults, errors) are returned whole. cancelled, when
+  // given, is asked while the request waits: a reason ends the request at once (closing its
+  // connection) and is raised as the ProviderError's text.
   HttpResponse Post(const std::string& soap_action, const std::string& body,
+                    const BodyReader& read_body = {},
                     const std::function<std::optional<std::string>()>& cancelled = {});
   const std::string& Url() const { return url_; }
   std::chrono::seconds Timeout() const { return timeout_; }

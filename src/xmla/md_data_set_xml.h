@@ -12,8 +12,5 @@ namespace xmla {
 // Appends the root element to a response's return element, with the parts content asks for.
 void WriteMdDataSet(pugi::xml_node parent, const MdDataSet& data_set,
                     const ResponseContent& content = {});
-// Reads an MDDataSet root whose axes are in tuple format. Raises ProviderError when the axes
-// come in another format or a tuple does not match its axis.
-MdDataSet ReadMdDataSet(const pugi::xml_node& root);
 
 }  // namespace xmla

@@ -1,6 +1,5 @@
 #include "xmla/rowset_xml.h"
 
-#include <map>
 #include <set>
 
 #include "xmla/xml_name.h"
@@ -82,67 +81,6 @@ pugi::xml_node WriteRowsetRow(pugi::xml_node root, const std::vector<std::string
     row.append_child(element_names[i].c_str()).text() = XsdText(values[i]).c_str();
   }
   return row;
-}
-
-namespace {
-
-pugi::xml_node RowType(const pugi::xml_node& schema) {
-  for (const pugi::xml_node& type : ChildrenNamed(schema, "complexType"))
-    if (std::string_view(type.attribute("name").value()) == "row")
-      return type;
-  return {};
-}
-
-}  // namespace
-
-TabularRowset ReadRowset(const pugi::xml_node& root) {
-  TabularRowset rowset;
-  // An element name may stand for several columns (servers that repeat a column's name); its
-  // k-th element in a row is then the k-th of those columns.
-  std::map<std::string, std::vector<size_t>, std::less<>> by_element;
-  const auto add_column = [&](const std::string& element, std::string name, std::string type) {
-    by_element[element].push_back(rowset.columns.size());
-    rowset.columns.push_back({std::move(name), std::move(type)});
-  };
-
-  if (const pugi::xml_node schema = ChildNamed(root, "schema")) {
-    const pugi::xml_node sequence = ChildNamed(RowType(schema), "sequence");
-    for (const pugi::xml_node& element : ChildrenNamed(sequence, "element")) {
-      const std::string element_name = element.attribute("name").value();
-      const pugi::xml_attribute field = AttributeNamed(element, "field");
-      add_column(element_name, field ? field.value() : DecodeXmlName(element_name),
-                 element.attribute("type").value());
-    }
-  }
-
-  for (const pugi::xml_node& row : ChildrenNamed(root, "row")) {
-    std::vector<adomd::Variant> values(rowset.columns.size(), adomd::Variant::Null());
-    std::map<std::string, size_t> seen;
-    for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
-      if (cell.type() != pugi::node_element)
-        continue;
-      const std::string element_name(LocalName(cell));
-      auto found = by_element.find(element_name);
-      const pugi::xml_attribute xsi_type = AttributeNamed(cell, "type");
-      const size_t occurrence = seen[element_name]++;
-      if (found == by_element.end() || occurrence >= found->second.size()) {
-        add_column(element_name, DecodeXmlName(element_name),
-                   xsi_type ? xsi_type.value() : "xsd:string");
-        for (auto& earlier : rowset.rows)
-          earlier.push_back(adomd::Variant::Null());
-        values.push_back(adomd::Variant::Null());
-        found = by_element.find(element_name);
-      }
-      const pugi::xml_attribute nil = AttributeNamed(cell, "nil");
-      if (nil && (std::string_view(nil.value()) == "true" || std::string_view(nil.value()) == "1"))
-        continue;
-      const size_t column = found->second[occurrence];
-      const std::string type = xsi_type ? xsi_type.value() : rowset.columns[column].type;
-      values[column] = ReadXsdValue(type, TextOf(cell));
-    }
-    rowset.rows.push_back(std::move(values));
-  }
-  return rowset;
 }
 
 }  // namespace xmla

@@ -27,8 +27,5 @@ std::vector<std::string> RowsetElementNames(const std::vector<RowsetColumn>& col
 // reads as Null).
 pugi::xml_node WriteRowsetRow(pugi::xml_node root, const std::vector<std::string>& element_names,
                               const std::vector<adomd::Variant>& values);
-// Reads a rowset root. Columns come from the schema when there is one (its sql:field names
-// the real column name), otherwise from the rows' elements in order of appearance.
-TabularRowset ReadRowset(const pugi::xml_node& root);
 
 }  // namespace xmla

@@ -54,6 +54,8 @@ std::string DetailReason(const pugi::xml_node& fault) {
   return {};
 }
 
+}  // namespace
+
 std::string FaultMessage(const pugi::xml_node& fault) {
   std::string message = TextOf(ChildNamed(fault, "faultstring"));
   if (message.find_first_not_of(" \t\r\n") == std::string::npos)
@@ -65,8 +67,6 @@ std::string FaultMessage(const pugi::xml_node& fault) {
     message = "The server reported a fault (" + TextOf(ChildNamed(fault, "faultcode")) + ").";
   return message;
 }
-
-}  // namespace
 
 std::optional<std::string> SoapFaultText(const std::string& text) {
   pugi::xml_document document;

@@ -20,6 +20,10 @@ std::string WriteSoapFault(const std::string& code, const std::string& text);
 pugi::xml_node ReadSoapBody(pugi::xml_document& document, const std::string& text,
                             const std::string& subject = "The server's answer");
 
+// The text the user reads for a Fault element: its faultstring, with the reason a detail
+// gives when the faultstring leaves it out.
+std::string FaultMessage(const pugi::xml_node& fault);
+
 // The fault's text when the text is a SOAP envelope holding a fault; nothing otherwise.
 std::optional<std::string> SoapFaultText(const std::string& text);
 

@@ -1,32 +1,24 @@
 #include "xmla/xmla_cellset_data.h"
 
 #include "adomd/provider_error.h"
-#include "base/unique_name.h"
 
 namespace xmla {
 
 namespace {
 
-std::shared_ptr<adomd::Axis> MakeAxis(const XmlaCubeContext& context, const MdAxis& axis) {
+// Takes the axis's texts over and lets each tuple go once its members are made, so a large axis
+// is not held twice.
+std::shared_ptr<adomd::Axis> MakeAxis(const XmlaCubeContext& context, MdAxis& axis) {
   std::vector<std::shared_ptr<adomd::Position>> positions;
   positions.reserve(axis.tuples.size());
-  for (const auto& tuple : axis.tuples) {
+  for (auto& tuple : axis.tuples) {
     std::vector<std::shared_ptr<adomd::Member>> members;
     members.reserve(tuple.size());
-    for (const MdMember& m : tuple) {
-      XmlaMember::Record record;
-      record.name = base::LastName(m.unique_name);
-      record.unique_name = m.unique_name;
-      record.caption = m.caption;
-      record.level_depth = m.level_number;
-      record.level_name = m.level_name;
-      record.hierarchy = m.hierarchy;
-      record.child_count = m.child_count;
-      record.is_measure = m.hierarchy == "[Measures]";
-      members.push_back(std::make_shared<XmlaMember>(context, std::move(record), nullptr));
-    }
+    for (MdMember& m : tuple)
+      members.push_back(XmlaMember::FromAxisMember(context, std::move(m)));
     positions.push_back(
         std::make_shared<adomd::Position>(static_cast<int>(positions.size()), std::move(members)));
+    std::vector<MdMember>().swap(tuple);
   }
   return std::make_shared<adomd::Axis>(static_cast<int>(axis.hierarchies.size()),
                                        std::move(positions));
@@ -37,7 +29,7 @@ std::shared_ptr<adomd::Axis> MakeAxis(const XmlaCubeContext& context, const MdAx
 XmlaCellsetData::XmlaCellsetData(XmlaCubeContext context, MdDataSet data_set)
     : cells_(std::move(data_set.cells)) {
   context.cube = data_set.cube_name;
-  for (const MdAxis& axis : data_set.axes)
+  for (MdAxis& axis : data_set.axes)
     axes_.push_back(MakeAxis(context, axis));
   filter_axis_ = data_set.slicer ? MakeAxis(context, *data_set.slicer)
                                  : std::make_shared<adomd::Axis>(

@@ -1,14 +1,11 @@
 #include "xmla/xmla_client.h"
 
-#include <pugixml.hpp>
-
 #include "adomd/provider_error.h"
-#include "xmla/md_data_set_xml.h"
-#include "xmla/rowset_xml.h"
+#include "xmla/md_data_set_reader.h"
+#include "xmla/rowset_reader.h"
 #include "xmla/soap_envelope.h"
 #include "xmla/statement_dialect.h"
 #include "xmla/xmla_namespaces.h"
-#include "xmla/xmla_response.h"
 
 namespace xmla {
 
@@ -18,13 +15,20 @@ XmlaClient::XmlaClient(std::string url, std::string user_name, std::string passw
     : http_(std::move(url), std::move(user_name), std::move(password), timeout, connect_timeout,
             trusted_certificates) {}
 
-std::string XmlaClient::Call(const char* action, const XmlaRequest& request,
-                             const Cancelled& cancelled) {
-  HttpResponse response = http_.Post(action, WriteXmlaRequest(request), cancelled);
+void XmlaClient::Call(const char* action, const XmlaRequest& request, AnswerContentReader& content,
+                      const Cancelled& cancelled) {
+  // A successful answer is read as it arrives, never held whole; the answers of other
+  // statuses are small, and read once they are complete.
+  XmlaAnswerReader answer(content);
+  const HttpResponse response = http_.Post(
+      action, WriteXmlaRequest(request), [&](std::string_view piece) { answer.Feed(piece); },
+      cancelled);
   if (response.status == 401 || response.status == 403)
     throw adomd::ProviderError("The server refused the user name or password.");
-  if (response.status == 200)
-    return std::move(response.body);
+  if (response.status == 200) {
+    answer.Finish();
+    return;
+  }
   // SOAP servers answer faults with an error status; their text is the message to show.
   if (const auto fault = SoapFaultText(response.body))
     throw adomd::ProviderError(*fault);
@@ -58,9 +62,9 @@ TabularRowset XmlaClient::Discover(const std::string& request_type,
   request.request_type = request_type;
   request.restrictions = restrictions;
   request.properties = Properties(catalog, "Tabular");
-  const std::string answer = Call(kDiscoverAction, request);
-  pugi::xml_document document;
-  return ReadRowset(ReadResponseRoot(document, answer));
+  RowsetReader rowset;
+  Call(kDiscoverAction, request, rowset);
+  return rowset.Take();
 }
 
 MdDataSet XmlaClient::ExecuteMultidimensional(const std::string& statement,
@@ -71,9 +75,9 @@ MdDataSet XmlaClient::ExecuteMultidimensional(const std::string& statement,
   request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Multidimensional");
   request.properties.emplace_back("AxisFormat", "TupleFormat");
-  const std::string answer = Call(kExecuteAction, request, cancelled);
-  pugi::xml_document document;
-  return ReadMdDataSet(ReadResponseRoot(document, answer));
+  MdDataSetReader data_set;
+  Call(kExecuteAction, request, data_set, cancelled);
+  return data_set.Take();
 }
 
 TabularRowset XmlaClient::ExecuteTabular(const std::string& statement, const std::string& catalog,
@@ -82,9 +86,9 @@ TabularRowset XmlaClient::ExecuteTabular(const std::string& statement, const std
   request.method = XmlaRequest::Method::Execute;
   request.statement = InStandardMdx(statement);
   request.properties = Properties(catalog, "Tabular");
-  const std::string answer = Call(kExecuteAction, request, cancelled);
-  pugi::xml_document document;
-  return ReadRowset(ReadResponseRoot(document, answer));
+  RowsetReader rowset;
+  Call(kExecuteAction, request, rowset, cancelled);
+  return rowset.Take();
 }
 
 }  // namespace xmla

@@ -6,6 +6,7 @@
 #include "xmla/http_client.h"
 #include "xmla/md_data_set.h"
 #include "xmla/tabular_rowset.h"
+#include "xmla/xmla_answer_reader.h"
 #include "xmla/xmla_request.h"
 
 namespace xmla {
@@ -34,9 +35,9 @@ class XmlaClient {
   const std::string& Url() const { return http_.Url(); }
 
  private:
-  // Sends a request and returns the answer's text once the HTTP status says it holds one.
-  std::string Call(const char* action, const XmlaRequest& request,
-                   const Cancelled& cancelled = {});
+  // Sends a request and hands the answer's root to the content reader as it arrives.
+  void Call(const char* action, const XmlaRequest& request, AnswerContentReader& content,
+            const Cancelled& cancelled = {});
 
   HttpClient http_;
 };

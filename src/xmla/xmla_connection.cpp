@@ -17,19 +17,25 @@ namespace xmla {
 
 namespace {
 
-std::chrono::seconds Seconds(const adomd::ConnectionString& connection_string,
-                             const std::string& key, int fallback) {
+// A count of at least 1 (what counts: "seconds", "members"), or the fallback when absent.
+int PositiveNumber(const adomd::ConnectionString& connection_string, const std::string& key,
+                   int fallback, const std::string& unit) {
   const auto text = connection_string.Get(key);
   if (!text || text->find_first_not_of(" \t") == std::string::npos)
-    return std::chrono::seconds(fallback);
-  int seconds = 0;
+    return fallback;
+  int number = 0;
   const auto first = text->find_first_not_of(" \t");
   const auto last = text->find_last_not_of(" \t");
-  const auto parsed = std::from_chars(text->data() + first, text->data() + last + 1, seconds);
-  if (parsed.ec != std::errc() || parsed.ptr != text->data() + last + 1 || seconds < 1)
+  const auto parsed = std::from_chars(text->data() + first, text->data() + last + 1, number);
+  if (parsed.ec != std::errc() || parsed.ptr != text->data() + last + 1 || number < 1)
     throw adomd::ProviderError("The " + key + " of the connection string, \"" + *text +
-                               "\", is not a number of seconds.");
-  return std::chrono::seconds(seconds);
+                               "\", is not a number of " + unit + ".");
+  return number;
+}
+
+std::chrono::seconds Seconds(const adomd::ConnectionString& connection_string,
+                             const std::string& key, int fallback) {
+  return std::chrono::seconds(PositiveNumber(connection_string, key, fallback, "seconds"));
 }
 
 std::vector<std::string> CatalogNames(const TabularRowset& rowset) {
@@ -42,7 +48,9 @@ std::vector<std::string> CatalogNames(const TabularRowset& rowset) {
 }  // namespace
 
 XmlaConnection::XmlaConnection(const adomd::ConnectionString& connection_string)
-    : catalog_(connection_string.GetOr("Initial Catalog", "")) {
+    : catalog_(connection_string.GetOr("Initial Catalog", "")),
+      member_page_size_(PositiveNumber(connection_string, "Member Page Size",
+                                       XmlaCubeContext::kDefaultMemberPageSize, "members")) {
   const std::string url = XmlaEndpointUrl(connection_string.GetOr("Data Source", ""));
   client_ = std::make_shared<XmlaClient>(
       url, connection_string.GetOr("User ID", ""), connection_string.GetOr("Password", ""),
@@ -68,7 +76,8 @@ std::shared_ptr<adomd::CubeDefs> XmlaConnection::GetCubeDefs() {
     const TabularRowset rowset = client_->Discover("MDSCHEMA_CUBES", restrictions, catalog_);
     auto cubes = std::make_shared<adomd::VectorCollection<adomd::CubeDef>>();
     for (size_t row = 0; row < rowset.rows.size(); ++row)
-      cubes->Add(std::make_shared<XmlaCubeDef>(client_, catalog_, rowset, row));
+      cubes->Add(std::make_shared<XmlaCubeDef>(
+          XmlaCubeContext{client_, catalog_, {}, member_page_size_}, rowset, row));
     cube_defs_ = cubes;
   }
   return cube_defs_;
@@ -100,9 +109,9 @@ std::shared_ptr<adomd::CellsetData> XmlaConnection::OpenCellset(
       return engine::GlobalCubeAnswer();
     }
   }
-  return std::make_shared<XmlaCellsetData>(XmlaCubeContext{client_, catalog_, {}},
-                                           client_->ExecuteMultidimensional(statement, catalog_,
-                                                                            limits.cancelled));
+  return std::make_shared<XmlaCellsetData>(
+      XmlaCubeContext{client_, catalog_, {}, member_page_size_},
+      client_->ExecuteMultidimensional(statement, catalog_, limits.cancelled));
 }
 
 std::shared_ptr<adomd::Recordset> XmlaConnection::Execute(

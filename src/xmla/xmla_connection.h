@@ -16,7 +16,8 @@ class XmlaConnection final : public adomd::Connection {
  public:
   // The default time-outs, each replaced by the connection string's "Timeout" and
   // "Connect Timeout" (seconds). "Trusted Certificates" names a PEM file of certificate
-  // authorities trusted besides the system's.
+  // authorities trusted besides the system's. "Member Page Size" bounds the members one
+  // answer brings: larger levels and families are read a page at a time.
   static constexpr int kDefaultTimeoutSeconds = 300;
   static constexpr int kDefaultConnectTimeoutSeconds = 15;
 
@@ -35,6 +36,7 @@ class XmlaConnection final : public adomd::Connection {
  private:
   std::shared_ptr<XmlaClient> client_;
   std::string catalog_;
+  int member_page_size_;
   std::mutex mutex_;
   std::shared_ptr<adomd::CubeDefs> cube_defs_;
 };

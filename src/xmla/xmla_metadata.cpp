@@ -2,6 +2,8 @@
 
 #include "adomd/collection.h"
 #include "adomd/provider_error.h"
+#include "base/unique_name.h"
+#include "xmla/paged_members.h"
 
 namespace xmla {
 
@@ -38,11 +40,13 @@ TabularRowset Discover(const XmlaCubeContext& context, const std::string& reques
                                   context.catalog);
 }
 
-std::shared_ptr<adomd::Members> MembersOf(const XmlaCubeContext& context,
-                                          const TabularRowset& rowset) {
+// Each row goes once its member holds its values, so a large rowset is not held twice.
+std::shared_ptr<adomd::Members> MembersOf(const XmlaCubeContext& context, TabularRowset rowset) {
   auto members = std::make_shared<adomd::VectorCollection<adomd::Member>>();
-  for (size_t row = 0; row < rowset.rows.size(); ++row)
+  for (size_t row = 0; row < rowset.rows.size(); ++row) {
     members->Add(XmlaMember::FromMembersRow(context, rowset, row));
+    std::vector<adomd::Variant>().swap(rowset.rows[row]);
+  }
   return members;
 }
 
@@ -78,6 +82,20 @@ std::shared_ptr<XmlaMember> XmlaMember::FromMembersRow(const XmlaCubeContext& co
   return std::make_shared<XmlaMember>(context, std::move(record), RowProperties(rowset, row));
 }
 
+std::shared_ptr<XmlaMember> XmlaMember::FromAxisMember(const XmlaCubeContext& context,
+                                                       MdMember&& member) {
+  Record record;
+  record.name = base::LastName(member.unique_name);
+  record.unique_name = std::move(member.unique_name);
+  record.caption = std::move(member.caption);
+  record.level_depth = member.level_number;
+  record.level_name = std::move(member.level_name);
+  record.hierarchy = std::move(member.hierarchy);
+  record.child_count = member.child_count;
+  record.is_measure = record.hierarchy == "[Measures]";
+  return std::make_shared<XmlaMember>(context, std::move(record), nullptr);
+}
+
 std::shared_ptr<adomd::Properties> XmlaMember::GetProperties() const {
   const std::lock_guard lock(mutex_);
   if (!properties_) {
@@ -111,6 +129,9 @@ std::shared_ptr<adomd::Members> XmlaMember::Children() const {
   if (!children_) {
     if (record_.is_measure) {
       children_ = std::make_shared<adomd::VectorCollection<adomd::Member>>();
+    } else if (record_.child_count && *record_.child_count > context_.member_page_size) {
+      children_ = std::make_shared<PagedMembers>(context_, record_.unique_name + ".Children",
+                                                 context_.member_page_size);
     } else {
       XmlaRequest::NameValues restrictions;
       if (!record_.hierarchy.empty())
@@ -130,6 +151,7 @@ XmlaLevel::XmlaLevel(XmlaCubeContext context, const TabularRowset& rowset, size_
       caption_(Text(rowset, row, "LEVEL_CAPTION")),
       hierarchy_(Text(rowset, row, "HIERARCHY_UNIQUE_NAME")),
       depth_(Integer(rowset, row, "LEVEL_NUMBER")),
+      cardinality_(Integer(rowset, row, "LEVEL_CARDINALITY")),
       properties_(RowProperties(rowset, row)) {
   if (caption_.empty())
     caption_ = name_;
@@ -159,6 +181,9 @@ std::shared_ptr<adomd::Members> XmlaLevel::GetMembers() const {
           std::make_shared<XmlaMember>(context_, std::move(record), RowProperties(rowset, row)));
     }
     members_ = members;
+  } else if (cardinality_ > context_.member_page_size) {
+    members_ = std::make_shared<PagedMembers>(context_, unique_name_ + ".Members",
+                                              context_.member_page_size);
   } else {
     members_ = MembersOf(context_, Discover(context_, "MDSCHEMA_MEMBERS",
                                             {{"HIERARCHY_UNIQUE_NAME", hierarchy_},
@@ -225,11 +250,12 @@ std::shared_ptr<adomd::Hierarchies> XmlaDimension::GetHierarchies() const {
   return hierarchies_;
 }
 
-XmlaCubeDef::XmlaCubeDef(std::shared_ptr<XmlaClient> client, std::string catalog,
-                         const TabularRowset& rowset, size_t row)
-    : context_{std::move(client), std::move(catalog), Text(rowset, row, "CUBE_NAME")},
+XmlaCubeDef::XmlaCubeDef(XmlaCubeContext context, const TabularRowset& rowset, size_t row)
+    : context_(std::move(context)),
       description_(Text(rowset, row, "DESCRIPTION")),
-      properties_(RowProperties(rowset, row)) {}
+      properties_(RowProperties(rowset, row)) {
+  context_.cube = Text(rowset, row, "CUBE_NAME");
+}
 
 std::shared_ptr<adomd::Dimensions> XmlaCubeDef::GetDimensions() const {
   const std::lock_guard lock(mutex_);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "adomd/object_model.h"
+#include "xmla/md_data_set.h"
 #include "xmla/tabular_rowset.h"
 #include "xmla/xmla_client.h"
 
@@ -14,11 +15,15 @@
 // children) is discovered the first time it is asked for, and kept.
 namespace xmla {
 
-// What every object needs to ask for more: the client, the catalog and the cube.
+// What every object needs to ask for more: the client, the catalog and the cube, and how many
+// members one answer may bring (larger levels and families are read a page at a time).
 struct XmlaCubeContext {
+  static constexpr int kDefaultMemberPageSize = 1000;
+
   std::shared_ptr<XmlaClient> client;
   std::string catalog;
   std::string cube;
+  int member_page_size = kDefaultMemberPageSize;
 };
 
 // The properties of one rowset row: every column with a value.
@@ -42,6 +47,9 @@ class XmlaMember final : public adomd::Member {
   XmlaMember(XmlaCubeContext context, Record record, std::shared_ptr<adomd::Properties> properties);
   static std::shared_ptr<XmlaMember> FromMembersRow(const XmlaCubeContext& context,
                                                     const TabularRowset& rowset, size_t row);
+  // Takes the member's texts over.
+  static std::shared_ptr<XmlaMember> FromAxisMember(const XmlaCubeContext& context,
+                                                    MdMember&& member);
 
   std::string Name() const override { return record_.name; }
   std::string UniqueName() const override { return record_.unique_name; }
@@ -74,6 +82,8 @@ class XmlaLevel final : public adomd::Level {
   XmlaCubeContext context_;
   std::string name_, unique_name_, caption_, hierarchy_;
   int depth_ = 0;
+  // The server's estimate of the number of members: it chooses whether they come in pages.
+  int cardinality_ = 0;
   std::shared_ptr<adomd::Properties> properties_;
   mutable std::mutex mutex_;
   mutable std::shared_ptr<adomd::Members> members_;
@@ -113,8 +123,8 @@ class XmlaDimension final : public adomd::Dimension {
 
 class XmlaCubeDef final : public adomd::CubeDef {
  public:
-  XmlaCubeDef(std::shared_ptr<XmlaClient> client, std::string catalog, const TabularRowset& rowset,
-              size_t row);
+  // The context's cube is taken from the row.
+  XmlaCubeDef(XmlaCubeContext context, const TabularRowset& rowset, size_t row);
   std::string Name() const override { return context_.cube; }
   std::string Description() const override { return description_; }
   std::shared_ptr<adomd::Properties> GetProperties() const override { return properties_; }

@@ -39,9 +39,5 @@ class ExecuteResponseStream {
   enum class Stage { kHead, kRows, kTail, kDone } stage_ = Stage::kHead;
 };
 
-// Parses an answer and returns the root element inside its return element. Raises
-// ProviderError with the server's text for a SOAP fault and for an answer whose root reports
-// an exception, and with a clear text for anything that is not such an answer.
-pugi::xml_node ReadResponseRoot(pugi::xml_document& document, const std::string& text);
 
 }  // namespace xmla

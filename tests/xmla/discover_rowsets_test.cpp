@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "adomd/provider_error.h"
+#include "answer_text.h"
 #include "engine/engine_provider.h"
 #include "engine_test_files.h"
 #include "support/program_folder.h"
@@ -58,8 +59,7 @@ class DiscoverRowsetsTest : public ::testing::Test {
 
   TabularRowset Rows(const std::string& type, const NameValues& restrictions = {},
                      const NameValues& properties = {}) {
-    pugi::xml_document document;
-    return ReadRowset(ReadResponseRoot(document, Discover(type, restrictions, properties)));
+    return ReadRowsetAnswer(Discover(type, restrictions, properties));
   }
 
   // The values of one column, row by row, as text ("-" where the element was left out).
@@ -165,8 +165,7 @@ TEST_F(DiscoverRowsetsTest, AxisMembersCarryTheDimensionPropertiesAskedFor) {
       "ON 1 FROM [Staff]";
   const XmlaReply reply = Send(execute);
   ASSERT_EQ(reply.status, 200) << reply.body;
-  pugi::xml_document document;
-  const MdDataSet data = ReadMdDataSet(ReadResponseRoot(document, reply.body));
+  const MdDataSet data = ReadMdAnswer(reply.body);
   ASSERT_EQ(data.axes.size(), 2u);
   // Listed with the hierarchy they belong to; the measures have no such property.
   using Named = std::vector<std::pair<std::string, std::string>>;
@@ -308,7 +307,7 @@ TEST_F(DiscoverRowsetsTest, SchemaRowsetsNestTheirRestrictions) {
   const std::string body =
       Discover("DISCOVER_SCHEMA_ROWSETS", {{"SchemaName", "MDSCHEMA_MEMBERS"}});
   pugi::xml_document document;
-  const pugi::xml_node root = ReadResponseRoot(document, body);
+  const pugi::xml_node root = AnswerRoot(document, body);
   const auto rows = ChildrenNamed(root, "row");
   ASSERT_EQ(rows.size(), 1u);
   std::vector<std::string> names;
@@ -324,7 +323,7 @@ TEST_F(DiscoverRowsetsTest, SchemaRowsetsNestTheirRestrictions) {
 TEST_F(DiscoverRowsetsTest, ContentChoosesTheSchemaTheDataOrNeither) {
   const auto parts = [&](const std::string& body) {
     pugi::xml_document document;
-    const pugi::xml_node root = ReadResponseRoot(document, body);
+    const pugi::xml_node root = AnswerRoot(document, body);
     return std::to_string(ChildrenNamed(root, "schema").size()) + " schema, " +
            std::to_string(ChildrenNamed(root, "row").size()) + " rows";
   };
@@ -344,7 +343,7 @@ TEST_F(DiscoverRowsetsTest, ContentChoosesTheSchemaTheDataOrNeither) {
     execute.properties = properties;
     const XmlaReply reply = Send(execute);
     pugi::xml_document document;
-    const pugi::xml_node root = ReadResponseRoot(document, reply.body);
+    const pugi::xml_node root = AnswerRoot(document, reply.body);
     std::string parts;
     for (const char* part : {"OlapInfo", "Axes", "CellData"})
       if (ChildNamed(root, part))

@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "query/drillthrough_query.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
+#include "xmla/paged_members.h"
 #include "xmla/xmla_connection.h"
 
 namespace {
@@ -343,6 +345,63 @@ TEST_F(MondrianBrowseTest, TheWizardFindsTheCubeAndTheGridsShowWhatTheEngineShow
   else
     EXPECT_EQ(remote[window], expected[window]);
   EXPECT_NE(expected[0].find("266773.00"), std::string::npos) << expected[0];
+}
+
+// What the browser reads of each member, one line per member.
+std::string Described(const std::shared_ptr<adomd::Members>& members) {
+  std::string text;
+  for (int i = 0; i < members->Count(); ++i) {
+    const auto member = members->Item(i);
+    text += member->UniqueName() + " '" + member->Caption() + "' " + member->LevelName() + " " +
+            std::to_string(member->LevelDepth()) + " " + std::to_string(member->ChildCount()) +
+            "\n";
+  }
+  return text;
+}
+
+std::shared_ptr<adomd::Levels> LevelsOf(const std::shared_ptr<adomd::Connection>& connection,
+                                        const std::string& hierarchy) {
+  const auto dimensions = connection->GetCubeDefs()->Item(0)->GetDimensions();
+  for (int d = 0; d < dimensions->Count(); ++d) {
+    const auto hierarchies = dimensions->Item(d)->GetHierarchies();
+    for (int h = 0; h < hierarchies->Count(); ++h)
+      if (hierarchies->Item(h)->UniqueName() == hierarchy)
+        return hierarchies->Item(h)->GetLevels();
+  }
+  throw std::runtime_error("The cube has no hierarchy " + hierarchy + ".");
+}
+
+// Levels and families larger than a page come from Mondrian page by page, with the members
+// and the order its schema rowset gives for the whole level.
+TEST_F(MondrianBrowseTest, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
+  const std::string text = "Provider=MSOLAP.3;Data Source=" + url_ + ";Initial Catalog=FoodMart;";
+  const auto whole = adomd::OpenConnection(text);
+  const auto paged = adomd::OpenConnection(text + "Member Page Size=7;");
+  int read_in_pages = 0;
+  for (const std::string hierarchy : {"[Store]", "[Customers]", "[Time.Weekly]"}) {
+    const auto levels = LevelsOf(whole, hierarchy);
+    const auto paged_levels = LevelsOf(paged, hierarchy);
+    ASSERT_EQ(paged_levels->Count(), levels->Count());
+    // The customers' names, 10,281 of them, would take 1,469 pages of 7.
+    const int count = hierarchy == "[Customers]" ? levels->Count() - 1 : levels->Count();
+    for (int l = 0; l < count; ++l) {
+      const auto members = paged_levels->Item(l)->GetMembers();
+      EXPECT_EQ(Described(members), Described(levels->Item(l)->GetMembers()))
+          << levels->Item(l)->UniqueName();
+      read_in_pages += dynamic_cast<const xmla::PagedMembers*>(members.get()) != nullptr;
+    }
+  }
+  EXPECT_GE(read_in_pages, 4);
+  // California's cities, a family of more than a page.
+  const auto states = LevelsOf(paged, "[Customers]")->Item(2)->GetMembers();
+  const auto whole_states = LevelsOf(whole, "[Customers]")->Item(2)->GetMembers();
+  ASSERT_EQ(states->Count(), whole_states->Count());
+  for (int i = 0; i < states->Count(); ++i)
+    if (states->Item(i)->UniqueName() == "[Customers].[USA].[CA]") {
+      const auto cities = states->Item(i)->Children();
+      EXPECT_GT(cities->Count(), 7);
+      EXPECT_EQ(Described(cities), Described(whole_states->Item(i)->Children()));
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "scripted_peer.h"
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
@@ -85,12 +87,21 @@ void ScriptedPeer::Serve() {
       held.push_back(fd);
       continue;
     }
+    const bool in_pieces = mode_ == Mode::AnswerInPieces;
+    if (in_pieces) {
+      const int on = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     size_t sent = 0;
-    while (sent < answer_.size()) {
-      const ssize_t n = ::send(fd, answer_.data() + sent, answer_.size() - sent, MSG_NOSIGNAL);
+    while (sent < answer_.size() && !stopping_) {
+      const size_t piece =
+          in_pieces ? std::min(kPieceBytes, answer_.size() - sent) : answer_.size() - sent;
+      const ssize_t n = ::send(fd, answer_.data() + sent, piece, MSG_NOSIGNAL);
       if (n <= 0)
         break;
       sent += static_cast<size_t>(n);
+      if (in_pieces)
+        std::this_thread::sleep_for(kPiecePause);
     }
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);

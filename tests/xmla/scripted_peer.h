@@ -9,11 +9,14 @@
 // A tiny HTTP peer on 127.0.0.1 for the answers no sound server gives: it reads each request
 // whole, then writes the scripted bytes as they stand and closes the connection, or, when
 // told to stay silent, writes nothing and keeps the connection open until it is stopped. A
-// slow peer answers only kSlowAnswer after the request.
+// slow peer answers only kSlowAnswer after the request; a trickling one sends its answer
+// kPieceBytes at a time, each piece on its own after a pause of kPiecePause.
 class ScriptedPeer {
  public:
-  enum class Mode { AnswerAndClose, AnswerSlowly, StaySilent };
+  enum class Mode { AnswerAndClose, AnswerSlowly, AnswerInPieces, StaySilent };
   static constexpr std::chrono::seconds kSlowAnswer{3};
+  static constexpr size_t kPieceBytes = 3;
+  static constexpr std::chrono::milliseconds kPiecePause{1};
 
   ScriptedPeer(Mode mode, std::string answer);
   ~ScriptedPeer();

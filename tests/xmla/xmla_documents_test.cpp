@@ -8,7 +8,10 @@
 #include <pugixml.hpp>
 
 #include "adomd/provider_error.h"
+#include "answer_text.h"
+#include "xmla/md_data_set_reader.h"
 #include "xmla/md_data_set_xml.h"
+#include "xmla/rowset_reader.h"
 #include "xmla/rowset_xml.h"
 #include "xmla/soap_envelope.h"
 #include "xmla/xml_name.h"
@@ -28,13 +31,11 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 MdDataSet ReadMd(const std::string& text) {
-  pugi::xml_document document;
-  return ReadMdDataSet(ReadResponseRoot(document, text));
+  return ReadMdAnswer(text);
 }
 
 TabularRowset ReadRows(const std::string& text) {
-  pugi::xml_document document;
-  return ReadRowset(ReadResponseRoot(document, text));
+  return ReadRowsetAnswer(text);
 }
 
 // A two-axis answer with prefixes on the envelope, a slicer, DisplayInfo, a cell left out
@@ -320,11 +321,14 @@ TEST(ResponseReading, FaultsExceptionsAndBrokenAnswersGiveTheTextToShow) {
       {"", "The server's answer is empty."},
       {"<Envelope><Body><Other/></Body></Envelope>",
        "The server's answer is not an XMLA response."},
+      // Entities declared by the answer could expand without bound: no XMLA answer has them.
+      {"<!DOCTYPE Envelope [<!ENTITY a \"aaaaaaaa\">]><Envelope><Body>&a;</Body></Envelope>",
+       "The server's answer declares a document type, which no XMLA answer does."},
+      {"<Envelope><Body><ExecuteResponse></Body></Envelope>",
+       "The server's answer is not valid XML: mismatched tag at byte 35."},
   };
-  for (const Case& c : cases) {
-    pugi::xml_document document;
-    EXPECT_EQ(ErrorOf([&] { ReadResponseRoot(document, c.document); }), c.message) << c.document;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(ErrorOf([&] { ReadMd(c.document); }), c.message) << c.document;
 }
 
 TEST(DocumentRoundTrip, WhatTheServerWritesTheClientReadsBack) {
@@ -390,6 +394,69 @@ TEST(DocumentRoundTrip, AStreamedRowsetAnswerIsTheAnswerWrittenWhole) {
     EXPECT_EQ(joined, whole) << count << " rows";
     EXPECT_EQ(pieces, count == 0 ? 2u : 2u + (count + 499) / 500) << count << " rows";
     EXPECT_EQ(ReadRows(joined).rows.size(), count);
+  }
+}
+
+// What arrives over HTTP comes in pieces cut anywhere: inside a tag, a name, an entity, a
+// character of several bytes, the text of a fault. Every answer reads the same whatever the
+// cut: each is read in two pieces cut at every byte, and a byte at a time.
+TEST(StreamedAnswers, AnAnswerCutAnywhereReadsAsTheWholeAnswer) {
+  MdDataSet data_set;
+  data_set.cube_name = "Sales";
+  data_set.axes = {MdAxis{"Axis0", {"[Store]"}, {}}};
+  data_set.axes[0].tuples = {
+      {{"[Store]", "[Store].[A & B <Co>]", "A & B \"Co\"", "[Store].[Store Name]", 1, 70000}},
+      {{"[Store]", "[Store].[Zürich]", "Zürich", "[Store].[Store Name]", 1, 3}}};
+  data_set.cells[0] = {0.25, "0.25", false};
+  data_set.cells[1] = {adomd::Variant(), "Division by zero", true};
+  TabularRowset table;
+  table.columns = {{"[Store].[Store City]", "xsd:string"}, {"Units", "xsd:long"}};
+  table.rows = {{"Zürich & <Bern>", int64_t{4}}, {adomd::Variant::Null(), int64_t{-1}}};
+  const std::string fault_after_rows =
+      "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+      "<ExecuteResponse><return><root><row><Units>1</Units></row></root></return>"
+      "</ExecuteResponse><soap:Fault><faultcode>soap:Server</faultcode><faultstring>XMLA "
+      "Execute failed</faultstring><detail><XA:error xmlns:XA=\"http://mondrian.sourceforge.net\">"
+      "<desc>Mondrian Error: no member &apos;Zürich&apos;</desc></XA:error></detail></soap:Fault>"
+      "</soap:Body></soap:Envelope>";
+  const std::string exception =
+      "<Envelope><Body><ExecuteResponse><return><root><Exception/><Messages><Error "
+      "Description=\"The cube &quot;Sales&quot; is not processed.\"/></Messages></root>"
+      "</return></ExecuteResponse></Body></Envelope>";
+
+  struct Case {
+    std::string answer;
+    bool multidimensional;
+    std::string expected;  // the answer as written back, or the error's text
+  } cases[] = {
+      {WriteExecuteResponse(data_set), true, WriteExecuteResponse(data_set)},
+      {WriteExecuteResponse(table), false, WriteExecuteResponse(table)},
+      {fault_after_rows, false, "XMLA Execute failed: Mondrian Error: no member 'Zürich'"},
+      {exception, true, "The cube \"Sales\" is not processed."},
+  };
+  for (const Case& c : cases) {
+    const auto read = [&](const std::vector<std::string_view>& pieces) -> std::string {
+      try {
+        MdDataSetReader md;
+        RowsetReader rows;
+        XmlaAnswerReader answer(c.multidimensional ? static_cast<AnswerContentReader&>(md)
+                                                   : static_cast<AnswerContentReader&>(rows));
+        for (const std::string_view piece : pieces)
+          answer.Feed(piece);
+        answer.Finish();
+        return c.multidimensional ? WriteExecuteResponse(md.Take())
+                                  : WriteExecuteResponse(rows.Take());
+      } catch (const adomd::ProviderError& error) {
+        return error.what();
+      }
+    };
+    const std::string_view text = c.answer;
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+      ASSERT_EQ(read({text.substr(0, cut), text.substr(cut)}), c.expected) << "cut at " << cut;
+    std::vector<std::string_view> bytes;
+    for (size_t at = 0; at < text.size(); ++at)
+      bytes.push_back(text.substr(at, 1));
+    EXPECT_EQ(read(bytes), c.expected);
   }
 }
 

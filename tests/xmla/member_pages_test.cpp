@@ -1,0 +1,127 @@
+// Levels and families larger than a page, read from hexvane-server a page at a time: every
+// member comes, in the order of the whole level, and a page is asked for only when one of its
+// members is read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "adomd/provider_registry.h"
+#include "engine_test_files.h"
+#include "server_process.h"
+#include "support/program_folder.h"
+#include "xmla/paged_members.h"
+#include "xmla/xmla_connection.h"
+
+namespace {
+
+// What the browser reads of each member, one line per member.
+std::string Described(const std::shared_ptr<adomd::Members>& members) {
+  std::string text;
+  for (int i = 0; i < members->Count(); ++i) {
+    const auto member = members->Item(i);
+    text += member->UniqueName() + " '" + member->Caption() + "' " + member->Name() + " " +
+            member->LevelName() + " " + std::to_string(member->LevelDepth()) + " " +
+            std::to_string(member->ChildCount()) + "\n";
+  }
+  return text;
+}
+
+std::shared_ptr<adomd::Hierarchy> HierarchyOf(const std::shared_ptr<adomd::Connection>& connection,
+                                              const std::string& unique_name) {
+  const auto dimensions = connection->GetCubeDefs()->Item(0)->GetDimensions();
+  for (int d = 0; d < dimensions->Count(); ++d) {
+    const auto hierarchies = dimensions->Item(d)->GetHierarchies();
+    for (int h = 0; h < hierarchies->Count(); ++h)
+      if (hierarchies->Item(h)->UniqueName() == unique_name)
+        return hierarchies->Item(h);
+  }
+  return nullptr;
+}
+
+TEST(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
+  xmla::RegisterXmlaProvider();
+  TestProgramFolder folder;
+  const std::string root = folder.File("cubes");
+  std::filesystem::create_directory(root);
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root + "/Sales.cub");
+  ServerProcess server({"--root", root});
+  const std::string text =
+      "Provider=MSOLAP.3;Data Source=\"" + server.HostAndPort() + "\";Initial Catalog=Sales;";
+  const auto whole = HierarchyOf(adomd::OpenConnection(text), "[Store]");
+  const auto paged = HierarchyOf(adomd::OpenConnection(text + "Member Page Size=3;"), "[Store]");
+  ASSERT_TRUE(whole && paged);
+
+  // Every level, larger than a page or not, gives the same members in the same order.
+  const auto levels = whole->GetLevels();
+  const auto paged_levels = paged->GetLevels();
+  ASSERT_EQ(levels->Count(), paged_levels->Count());
+  for (int l = 0; l < levels->Count(); ++l) {
+    const auto members = paged_levels->Item(l)->GetMembers();
+    EXPECT_EQ(Described(members), Described(levels->Item(l)->GetMembers()))
+        << levels->Item(l)->UniqueName();
+    EXPECT_EQ(dynamic_cast<const xmla::PagedMembers*>(members.get()) != nullptr,
+              members->Count() > 3)
+        << levels->Item(l)->UniqueName();
+  }
+
+  // A family larger than a page: it is counted at once, and its pages read when needed.
+  const auto usa = paged_levels->Item(1)->GetMembers()->Item(2);
+  ASSERT_EQ(usa->UniqueName(), "[Store].[USA]");
+  const size_t before = server.LoggedRequests("Execute");
+  const auto children = usa->Children();
+  ASSERT_EQ(children->Count(), 8);
+  EXPECT_EQ(server.LoggedRequests("Execute"), before + 1) << "the count alone";
+  EXPECT_EQ(children->Item(7)->UniqueName(), "[Store].[USA].[WA]");
+  EXPECT_EQ(server.LoggedRequests("Execute"), before + 2) << "the last page, not the others";
+  const std::string described = Described(children);
+  EXPECT_EQ(server.LoggedRequests("Execute"), before + 4) << "each page once";
+  EXPECT_EQ(described, Described(levels->Item(1)->GetMembers()->Item(2)->Children()));
+  EXPECT_THROW(children->Item(8), adomd::ProviderError);
+}
+
+// The cube replaced on the server between two pages: the members read so far and those to
+// come belong to two states, so the reading stops with a clear message instead.
+TEST(MemberPages, ACubeReplacedBetweenPagesIsReported) {
+  xmla::RegisterXmlaProvider();
+  TestProgramFolder folder;
+  const std::string root = folder.File("cubes");
+  std::filesystem::create_directory(root);
+  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root + "/Sales.cub");
+  ServerProcess server({"--root", root});
+  const auto store = HierarchyOf(
+      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=\"" + server.HostAndPort() +
+                            "\";Initial Catalog=Sales;Member Page Size=3;"),
+      "[Store]");
+  ASSERT_TRUE(store);
+  const auto cities = store->GetLevels()->Item(3)->GetMembers();
+  ASSERT_EQ(cities->Count(), 48);
+  EXPECT_EQ(cities->Item(0)->LevelName(), "[Store].[Store City]");
+
+  // FoodMart's Sales cube has fewer cities than the sample's.
+  std::filesystem::copy_file(FoodMartCubePath(), root + "/Sales.cub",
+                             std::filesystem::copy_options::overwrite_existing);
+  try {
+    cities->Item(47);
+    ADD_FAILURE() << "the last page was read from another cube";
+  } catch (const adomd::ProviderError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "The members of [Store].[Store City].Members changed on the server while they were "
+              "read. Open the cube again to read them afresh.");
+  }
+}
+
+TEST(MemberPages, APageSizeMustBeANumberOfMembers) {
+  xmla::RegisterXmlaProvider();
+  for (const std::string size : {"0", "-5", "many"}) {
+    try {
+      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=127.0.0.1:1;Member Page Size=" + size);
+      ADD_FAILURE() << size;
+    } catch (const adomd::ProviderError& error) {
+      EXPECT_EQ(std::string(error.what()), "The Member Page Size of the connection string, \"" +
+                                               size + "\", is not a number of members.");
+    }
+  }
+}
+
+}  // namespace

@@ -36,6 +36,8 @@ bool IsPlaceholder(char c) {
   return c == '0' || c == '#' || c == '?';
 }
 
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000};
+
 // A positive finite number as decimal digits: value = 0.digits * 10^point, with the digits
 // taken to 15 significant places, so that 2.675 rounds as written and not as stored.
 struct Decimal {
@@ -48,6 +50,23 @@ Decimal ToDecimal(double value) {
   if (value == 0) {
     decimal.digits = "0";
     decimal.point = 1;
+    return decimal;
+  }
+  // Most cell values are whole numbers or amounts of a few decimal places: the double nearest
+  // a number of at most 15 digits gives back those digits, read as an integer without the
+  // cost of a general conversion.
+  double scaled = value;
+  for (int places = 0; places <= 4; ++places, scaled = value * kPowersOfTen[places]) {
+    const double whole = std::round(scaled);
+    if (whole >= 1e15)
+      break;
+    if (whole / kPowersOfTen[places] != value)
+      continue;
+    char buffer[24];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(whole)).ptr;
+    decimal.digits.assign(buffer, written);
+    decimal.point = static_cast<int>(decimal.digits.size()) - places;
     return decimal;
   }
   // d.dddddddddddddde+XX, as printf's "%.14e" writes it but without its slow exact division.

@@ -167,20 +167,23 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
 
 TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
   // Families by quarters under one filter or several of different selectivity (the most
-  // selective is tested first, the others on the rows it passed), against a walk over the rows
-  // one by one.
+  // selective is tested first, the others on the rows it passed; one that fails only keys no
+  // fact has, as 1997 does for FoodMart's facts, is dropped), against a walk over the rows one
+  // by one.
   const int store = Dimension("[Store].[USA]");
   const int time = Dimension("[Time].[1997]");
   const int gender = Dimension("[Gender].[F]");
   const KeyBitmap two_states = Keys({"[Store].[USA].[CA]", "[Store].[USA].[WA]"});
   const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
   const KeyBitmap women = Keys({"[Gender].[F]"});
+  const KeyBitmap year = Keys({"[Time].[1997]"});
   const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
   const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
   const std::vector<std::vector<std::pair<int, const KeyBitmap*>>> filter_sets = {
       {{store, &two_states}},
       {{store, &two_states}, {time, &march}},
       {{gender, &women}, {time, &march}, {store, &two_states}},
+      {{time, &year}, {gender, &women}},
   };
   const HierarchyData& families = cube_->Hierarchy({family.dimension, family.hierarchy});
   const HierarchyData& quarters = cube_->Hierarchy({quarter.dimension, quarter.hierarchy});

@@ -1,5 +1,6 @@
 #include "engine/execution/fact_scan.h"
 
+#include "engine/execution/scan_plan.h"
 #include "engine/execution/scan_rows.h"
 
 #include <algorithm>
@@ -19,6 +20,14 @@ namespace engine {
 namespace {
 
 using scan::AddValuedCounts;
+using scan::CheckFilters;
+using scan::kDistinctBitLimit;
+using scan::FactSource;
+using scan::KeyTable;
+using scan::MeasurePlan;
+using scan::PlanDistinctCounts;
+using scan::PlanScan;
+using scan::ScanPlan;
 using scan::CountRows;
 using scan::Fold;
 using scan::FoldValued;
@@ -28,12 +37,6 @@ using scan::Selection;
 // Rows are taken a chunk at a time, so that a chunk's slots and selection stay in the
 // first-level cache between the loops over its columns.
 constexpr size_t kChunk = 2048;
-// Groups numbered up to this many are their own slots; beyond, slots are given as groups
-// appear.
-constexpr uint64_t kDenseGroupLimit = uint64_t{1} << 20;
-// Distinct codes per slot as one bit per code while slots times codes stay below this many
-// bits; beyond, a hash set of (slot, code) pairs.
-constexpr uint64_t kDistinctBitLimit = uint64_t{1} << 30;
 // The rows a worker takes at a time.
 constexpr size_t kMorsel = 16 * kChunk;
 // A scan is shared by as many workers as the machine has cores, each for at least this many
@@ -42,9 +45,6 @@ constexpr size_t kRowsPerThread = size_t{1} << 14;
 constexpr size_t kMaxSlotsPerThread = size_t{1} << 20;
 // Each part holds aggregates of its own; beyond this many cores they cost more than they save.
 constexpr size_t kMaxThreads = 16;
-// Lanes per slot as a shift, while the lanes stay within the caches.
-constexpr uint32_t kLaneShift = 2;
-constexpr uint64_t kMaxLanes = uint64_t{1} << 10;
 
 // Stored integers are summed exactly: those of up to 32 bits as 64-bit integers, 64-bit ones
 // as 128-bit integers, so that no order of the rows (nor split of a scan) changes a sum.
@@ -56,61 +56,6 @@ using SumAccumulator =
                        std::conditional_t<(sizeof(T) <= 4), int64_t, Wide>>;
 template <class T>
 using ExtremeAccumulator = std::conditional_t<std::is_floating_point_v<T>, double, int64_t>;
-
-// How a scan reads one dimension's key column: what each key adds to a row's group number
-// (the mixed-radix number of its members' positions in the grouped levels), and which keys
-// fail the dimension's filter.
-struct KeyTable {
-  int dimension = 0;
-  bool groups = false;  // some grouped level is of this dimension
-  std::vector<uint64_t> add;
-  std::vector<uint8_t> fails;  // empty: every key passes
-  // Dense scans: `add` as 32 bits.
-  std::vector<uint32_t> dense;
-};
-
-struct MeasurePlan {
-  Aggregator aggregator = Aggregator::Sum;
-  const NumberColumn* column = nullptr;
-  // Rollups: per row, the fact rows with a value; nullptr when the column's nulls tell.
-  const uint64_t* valued_counts = nullptr;
-  // Distinct counts: 64-bit words of code bits per slot; 0 keeps (slot, code) pairs in a
-  // hash set instead.
-  uint64_t code_words = 0;
-
-  // Whether rows may lack a value, so that rows with one are counted apart.
-  bool Valued() const { return valued_counts || column->HasNulls(); }
-};
-
-// The rows a scan reads: the facts, or a rollup of them.
-struct FactSource {
-  size_t rows = 0;
-  const std::vector<KeyColumn>* keys = nullptr;
-  // Per row, the fact rows it stands for; nullptr: one each.
-  const uint64_t* fact_rows = nullptr;
-
-  const KeyColumn& KeysOf(int dimension) const { return (*keys)[static_cast<size_t>(dimension)]; }
-};
-
-// Everything a scan decides before it reads a row.
-struct ScanPlan {
-  FactSource source;
-  std::vector<uint64_t> radix;  // per group_by entry
-  uint64_t group_space = 1;
-  std::vector<KeyTable> tables;
-  bool filtered = false;
-  // The tables that fail some keys, those failing the larger share of their keys first.
-  std::vector<size_t> filter_order;
-  bool dense = true;
-  size_t slot_count = 0;
-  std::vector<MeasurePlan> measures;
-  // The measure whose pass over the rows also counts them, or -1 for a pass of its own.
-  int counting_measure = -1;
-  // Each slot has 2^lane_shift lanes, consecutive rows of a slot going to different lanes,
-  // folded together at the end: a row added to the lane the row before it just added to
-  // would wait for that store.
-  uint32_t lane_shift = 0;
-};
 
 // One worker's aggregates per slot; the slots of several workers are merged at the end.
 struct MeasureSlots {
@@ -512,162 +457,6 @@ SlotAggregates AddAllRows(const ScanPlan& plan, const std::vector<uint32_t>& slo
   return std::move(partial[0]);
 }
 
-void CheckFilters(const CubeData& cube, const std::vector<const KeyBitmap*>& filters) {
-  if (filters.size() > cube.Dimensions().size())
-    throw std::invalid_argument("A scan has more filters than the cube has dimensions.");
-  for (size_t d = 0; d < filters.size(); ++d)
-    if (filters[d] && filters[d]->Size() != cube.Dimension(static_cast<int>(d)).KeyCount())
-      throw std::invalid_argument("A scan filter does not match its dimension's keys.");
-}
-
-ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
-  CheckFilters(cube, request.filters);
-  ScanPlan plan;
-  plan.source = {cube.FactCount(), &cube.Facts().keys, nullptr};
-  for (int m : request.measures) {
-    if (m < 0 || m >= static_cast<int>(cube.Measures().size()) ||
-        cube.Measures()[static_cast<size_t>(m)].calculated)
-      throw std::invalid_argument("A scan asks for a measure that is not stored.");
-    const MeasureInfo& info = cube.Measures()[static_cast<size_t>(m)];
-    plan.measures.push_back(
-        MeasurePlan{info.aggregator, &cube.Facts().numbers[static_cast<size_t>(info.column)]});
-  }
-
-  for (const LevelRef& level : request.group_by) {
-    const uint64_t radix = std::max<uint64_t>(
-        cube.Hierarchy({level.dimension, level.hierarchy}).LevelMembers(level.depth).size(), 1);
-    if (plan.group_space > std::numeric_limits<uint64_t>::max() / radix)
-      throw std::invalid_argument("A scan groups by more members than it can number.");
-    plan.group_space *= radix;
-    plan.radix.push_back(radix);
-  }
-
-  // One table per dimension, however many of its hierarchies are grouped.
-  auto table_of = [&](int dimension) -> KeyTable& {
-    for (KeyTable& table : plan.tables)
-      if (table.dimension == dimension)
-        return table;
-    KeyTable& table = plan.tables.emplace_back();
-    table.dimension = dimension;
-    table.add.assign(cube.Dimension(dimension).KeyCount(), 0);
-    return table;
-  };
-  uint64_t stride = plan.group_space;
-  for (size_t g = 0; g < request.group_by.size(); ++g) {
-    const LevelRef& level = request.group_by[g];
-    stride /= plan.radix[g];
-    const HierarchyData& hierarchy = cube.Hierarchy({level.dimension, level.hierarchy});
-    const auto member_of_key = hierarchy.Level(level.depth).MemberOfKey();
-    KeyTable& table = table_of(level.dimension);
-    table.groups = true;
-    for (size_t key = 0; key < member_of_key.size(); ++key) {
-      if (member_of_key[key] == kNoMember) {
-        // The key's member lies above the level, or its ragged branch skips it: its rows
-        // belong to no member of the level.
-        table.fails.resize(table.add.size());
-        table.fails[key] = 1;
-        plan.filtered = true;
-        continue;
-      }
-      table.add[key] += static_cast<uint64_t>(hierarchy.IndexInLevel(member_of_key[key])) * stride;
-    }
-  }
-  for (size_t d = 0; d < request.filters.size(); ++d) {
-    const KeyBitmap* filter = request.filters[d];
-    if (!filter)
-      continue;
-    KeyTable& table = table_of(static_cast<int>(d));
-    table.fails.resize(table.add.size());
-    for (uint32_t key = 0; key < table.add.size(); ++key)
-      table.fails[key] |= filter->Test(key) ? 0 : 1;
-    plan.filtered = true;
-  }
-
-  std::vector<double> failing(plan.tables.size(), 0.0);
-  for (size_t t = 0; t < plan.tables.size(); ++t) {
-    const std::vector<uint8_t>& fails = plan.tables[t].fails;
-    if (fails.empty())
-      continue;
-    plan.filter_order.push_back(t);
-    failing[t] = static_cast<double>(std::count(fails.begin(), fails.end(), uint8_t{1})) /
-                 static_cast<double>(fails.size());
-  }
-  std::stable_sort(plan.filter_order.begin(), plan.filter_order.end(),
-                   [&](size_t a, size_t b) { return failing[a] > failing[b]; });
-
-  plan.dense = plan.group_space <= kDenseGroupLimit;
-  if (plan.dense) {
-    plan.slot_count = plan.group_space;
-    if (plan.group_space > 1 && plan.group_space << kLaneShift <= kMaxLanes)
-      plan.lane_shift = kLaneShift;
-    for (KeyTable& table : plan.tables) {
-      table.dense.resize(table.add.size());
-      for (size_t key = 0; key < table.add.size(); ++key)
-        table.dense[key] = static_cast<uint32_t>(table.add[key] << plan.lane_shift);
-    }
-  }
-  return plan;
-}
-
-// Whether a rollup gives each group and filter of a plan the rows the facts would: every key
-// of a dimension the plan reads must add and fail as its representative does.
-bool Covers(const FactRollup& rollup, const ScanRequest& request, const ScanPlan& plan) {
-  for (int m : request.measures)
-    if (!rollup.measures[static_cast<size_t>(m)].held)
-      return false;
-  for (const KeyTable& table : plan.tables) {
-    const auto& representative = rollup.representative[static_cast<size_t>(table.dimension)];
-    for (size_t key = 0; key < table.add.size(); ++key) {
-      const size_t to = representative ? (*representative)[key] : 0;
-      if (table.add[key] != table.add[to] ||
-          (!table.fails.empty() && table.fails[key] != table.fails[to]))
-        return false;
-    }
-  }
-  return true;
-}
-
-// Reads the smallest rollup that covers the plan instead of the facts, when there is one.
-void ChooseSource(const CubeData& cube, const ScanRequest& request, ScanPlan& plan) {
-  for (const FactRollup& rollup : cube.Rollups()) {
-    if (!Covers(rollup, request, plan))
-      continue;
-    plan.source = {rollup.row_count, &rollup.keys, rollup.fact_rows.data()};
-    for (size_t m = 0; m < plan.measures.size(); ++m) {
-      const FactRollup::Measure& held = rollup.measures[static_cast<size_t>(request.measures[m])];
-      plan.measures[m].column = &held.values;
-      plan.measures[m].valued_counts = held.valued.empty() ? nullptr : held.valued.data();
-    }
-    return;
-  }
-}
-
-// Over the facts, the first measure folded row by row with no null among its values counts
-// the rows on its way.
-void ChooseCountingMeasure(ScanPlan& plan) {
-  if (plan.source.fact_rows)
-    return;
-  for (size_t m = 0; m < plan.measures.size() && plan.counting_measure < 0; ++m) {
-    const MeasurePlan& measure = plan.measures[m];
-    if (measure.aggregator != Aggregator::Count &&
-        measure.aggregator != Aggregator::DistinctCount && !measure.Valued())
-      plan.counting_measure = static_cast<int>(m);
-  }
-}
-
-// Sizes the distinct-count bits once the number of slots is known.
-void PlanDistinctCounts(const CubeData& cube, const ScanRequest& request, ScanPlan& plan) {
-  for (size_t m = 0; m < plan.measures.size(); ++m) {
-    MeasurePlan& measure = plan.measures[m];
-    if (measure.aggregator != Aggregator::DistinctCount)
-      continue;
-    const uint64_t codes = cube.Measures()[static_cast<size_t>(request.measures[m])].code_space;
-    const uint64_t words = std::max<uint64_t>(1, (codes + 63) / 64);
-    if (plan.slot_count <= kDistinctBitLimit / (words * 64))
-      measure.code_words = words;
-  }
-}
-
 std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& aggregates,
                                  const std::vector<uint64_t>& pair_counts, size_t m,
                                  uint32_t slot) {
@@ -718,9 +507,6 @@ void FilterChunk(const CubeData& cube, const std::vector<const KeyBitmap*>& filt
 
 std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& request) {
   ScanPlan plan = PlanScan(cube, request);
-  if (request.rollups)
-    ChooseSource(cube, request, plan);
-  ChooseCountingMeasure(plan);
   std::vector<uint64_t> group_of_slot;
   std::vector<uint32_t> slot_of_row;
   if (!plan.dense) {

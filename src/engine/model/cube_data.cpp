@@ -152,6 +152,13 @@ CubeData::CubeData(CubeContent content)
       throw std::invalid_argument(cube + "two named sets are named \"" + named_sets_[i].name +
                                   "\".");
   }
+  for (size_t d = 0; d < dimensions_.size(); ++d) {
+    std::vector<uint8_t>& present = keys_in_facts_.emplace_back(dimensions_[d].KeyCount(), 0);
+    facts_.keys[d].Visit([&](auto keys) {
+      for (auto key : keys)
+        present[key] = 1;
+    });
+  }
   rollups_ = BuildFactRollups(*this);
 }
 

@@ -104,6 +104,10 @@ class CubeData {
     return facts_.keys.at(static_cast<size_t>(dimension));
   }
 
+  // Per dimension key, whether some fact row has it.
+  const std::vector<uint8_t>& KeysInFacts(int dimension) const {
+    return keys_in_facts_.at(static_cast<size_t>(dimension));
+  }
   // The facts added up ahead at coarser grains, fewest rows first.
   const std::vector<FactRollup>& Rollups() const { return rollups_; }
 
@@ -126,6 +130,7 @@ class CubeData {
   std::vector<DimensionData> dimensions_;
   std::vector<MeasureInfo> measures_;
   FactTable facts_;
+  std::vector<std::vector<uint8_t>> keys_in_facts_;
   std::vector<FactRollup> rollups_;
 };
 

@@ -168,10 +168,17 @@ void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
         const uint64_t words = measure.code_words;
         uint64_t* bits = slots.bits.data();
         if (words > 0 && !column.HasNulls()) {
-          ForEachRow(rows, [&](size_t offset, uint32_t lane) {
+          auto set = [&](size_t offset, uint32_t lane) {
             const auto code = static_cast<uint64_t>(at[offset]);
             bits[(lane >> shift) * words + (code >> 6)] |= uint64_t{1} << (code & 63);
-          });
+          };
+          if (static_cast<int>(m) == plan.counting_measure)
+            ForEachRow(rows, [&, counts = out.rows.data()](size_t offset, uint32_t lane) {
+              set(offset, lane);
+              ++counts[lane];
+            });
+          else
+            ForEachRow(rows, set);
           return;
         }
         ForEachRow(rows, [&](size_t offset, uint32_t lane) {

@@ -186,6 +186,11 @@ void PlanDistinctCounts(const CubeData& cube, const ScanRequest& request, ScanPl
     const uint64_t words = std::max<uint64_t>(1, (codes + 63) / 64);
     if (plan.slot_count <= kDistinctBitLimit / (words * 64))
       measure.code_words = words;
+    // Without another measure to count the rows, one whose codes are set as bits, with none
+    // missing, counts them as it sets them.
+    if (plan.counting_measure < 0 && !plan.source.fact_rows && measure.code_words > 0 &&
+        !measure.Valued())
+      plan.counting_measure = static_cast<int>(m);
   }
 }
 

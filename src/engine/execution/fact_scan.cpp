@@ -4,6 +4,7 @@
 #include "engine/execution/scan_rows.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -271,6 +272,19 @@ void Merge(const ScanPlan& plan, SlotAggregates& into, const SlotAggregates& fro
   }
 }
 
+// For each set of eight pass bits (bit k for the k-th row), the positions of the rows that
+// passed, in order.
+constexpr std::array<std::array<uint8_t, 8>, 256> kPassPositions = [] {
+  std::array<std::array<uint8_t, 8>, 256> table{};
+  for (size_t bits = 0; bits < 256; ++bits) {
+    size_t next = 0;
+    for (uint8_t k = 0; k < 8; ++k)
+      if (bits >> k & 1u)
+        table[bits][next++] = k;
+  }
+  return table;
+}();
+
 // The selected rows of a chunk, those that pass every filter, as offsets from its first row;
 // returns their count.
 size_t PassingRows(const ScanPlan& plan, size_t begin, size_t n, uint8_t* fails,
@@ -283,19 +297,27 @@ size_t PassingRows(const ScanPlan& plan, size_t begin, size_t n, uint8_t* fails,
     for (size_t i = 0; i < n; ++i)
       fails[i] = fails_of[key[i]];
   });
-  // ...its passing rows are gathered eight at a time, so that failing rows cost little...
+  // ...its passing rows are gathered eight at a time without a branch: the eight rows' pass
+  // bits index a table of their positions, all eight are written and the count moves on by
+  // the rows that passed (a branch per passing row mispredicts on rows in no order)...
   constexpr uint64_t kLowBits = 0x0101010101010101;
+  // Multiplying the eight low bits by this gathers them into the top byte.
+  constexpr uint64_t kGatherBits = 0x0102040810204080;
   size_t count = 0;
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     uint64_t eight;
     std::memcpy(&eight, fails + i, sizeof eight);
-    for (uint64_t pass = ~eight & kLowBits; pass != 0; pass &= pass - 1)
-      offsets[count++] = static_cast<uint16_t>(i + (std::countr_zero(pass) >> 3));
+    const auto passes = static_cast<uint8_t>(((~eight & kLowBits) * kGatherBits) >> 56);
+    const uint8_t* positions = kPassPositions[passes].data();
+    for (size_t k = 0; k < 8; ++k)
+      offsets[count + k] = static_cast<uint16_t>(i + positions[k]);
+    count += static_cast<size_t>(std::popcount(passes));
   }
-  for (; i < n; ++i)
-    if (!fails[i])
-      offsets[count++] = static_cast<uint16_t>(i);
+  for (; i < n; ++i) {
+    offsets[count] = static_cast<uint16_t>(i);
+    count += fails[i] ^ 1u;
+  }
   // ...and the other filters only on those.
   for (size_t t = 1; t < plan.filter_order.size() && count > 0; ++t) {
     const KeyTable& table = plan.tables[plan.filter_order[t]];

@@ -344,23 +344,27 @@ void DenseLanes(const ScanPlan& plan, const Selection& rows, uint32_t* lanes) {
   for (const KeyTable& table : plan.tables) {
     if (!table.groups)
       continue;
-    const uint32_t* add = table.dense.data();
-    plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
-      const auto* key = keys.data() + rows.begin;
-      const uint16_t* offsets = rows.offsets;
-      if (offsets && first)
-        for (size_t j = 0; j < rows.count; ++j)
-          lanes[j] = add[key[offsets[j]]] + (static_cast<uint32_t>(j) & mask);
-      else if (offsets)
-        for (size_t j = 0; j < rows.count; ++j)
-          lanes[j] += add[key[offsets[j]]];
-      else if (first)
-        for (size_t i = 0; i < rows.count; ++i)
-          lanes[i] = add[key[i]] + (static_cast<uint32_t>(i) & mask);
-      else
-        for (size_t i = 0; i < rows.count; ++i)
-          lanes[i] += add[key[i]];
-    });
+    std::visit(
+        [&](const auto& dense) {
+          const auto* add = dense.data();
+          plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
+            const auto* key = keys.data() + rows.begin;
+            const uint16_t* offsets = rows.offsets;
+            if (offsets && first)
+              for (size_t j = 0; j < rows.count; ++j)
+                lanes[j] = add[key[offsets[j]]] + (static_cast<uint32_t>(j) & mask);
+            else if (offsets)
+              for (size_t j = 0; j < rows.count; ++j)
+                lanes[j] += add[key[offsets[j]]];
+            else if (first)
+              for (size_t i = 0; i < rows.count; ++i)
+                lanes[i] = add[key[i]] + (static_cast<uint32_t>(i) & mask);
+            else
+              for (size_t i = 0; i < rows.count; ++i)
+                lanes[i] += add[key[i]];
+          });
+        },
+        table.dense);
     first = false;
   }
 }

@@ -85,9 +85,22 @@ ScanPlan PlanTables(const CubeData& cube, const ScanRequest& request) {
     if (plan.group_space > 1 && plan.group_space << kLaneShift <= kMaxLanes)
       plan.lane_shift = kLaneShift;
     for (KeyTable& table : plan.tables) {
-      table.dense.resize(table.add.size());
-      for (size_t key = 0; key < table.add.size(); ++key)
-        table.dense[key] = static_cast<uint32_t>(table.add[key] << plan.lane_shift);
+      uint64_t highest = 0;
+      for (uint64_t add : table.add)
+        highest = std::max(highest, add << plan.lane_shift);
+      auto fill = [&](auto narrow) {
+        using Entry = decltype(narrow);
+        std::vector<Entry> entries(table.add.size());
+        for (size_t key = 0; key < entries.size(); ++key)
+          entries[key] = static_cast<Entry>(table.add[key] << plan.lane_shift);
+        table.dense = std::move(entries);
+      };
+      if (highest <= std::numeric_limits<uint8_t>::max())
+        fill(uint8_t{});
+      else if (highest <= std::numeric_limits<uint16_t>::max())
+        fill(uint16_t{});
+      else
+        fill(uint32_t{});
     }
   }
   return plan;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 #include "engine/execution/fact_scan.h"
@@ -29,7 +30,9 @@ struct KeyTable {
   std::vector<uint64_t> add;
   std::vector<uint8_t> fails;  // empty: every key passes
   // Dense scans: `add` as 32 bits.
-  std::vector<uint32_t> dense;
+  // In the narrowest width that holds its entries, so that a table over many keys (the
+  // customers, say) stays within the first-level cache.
+  std::variant<std::vector<uint8_t>, std::vector<uint16_t>, std::vector<uint32_t>> dense;
 };
 
 struct MeasurePlan {

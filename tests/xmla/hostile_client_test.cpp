@@ -19,20 +19,12 @@
 #include "support/program_folder.h"
 #include "xmla/xmla_client.h"
 #include "xmla/xmla_connection.h"
+#include "support/error_of.h"
 
 namespace {
 
 std::string SampleCube() {
   return BinDir() + "/Local Cubes/Sales.cub";
-}
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
 }
 
 const char* const kCatalogsRequest =

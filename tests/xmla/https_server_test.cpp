@@ -21,17 +21,9 @@
 #include "server_process.h"
 #include "support/program_folder.h"
 #include "xmla/xmla_connection.h"
+#include "support/error_of.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 std::string Quoted(const std::string& value) {
   return "\"" + value + "\"";

@@ -39,15 +39,29 @@ std::shared_ptr<adomd::Hierarchy> HierarchyOf(const std::shared_ptr<adomd::Conne
   return nullptr;
 }
 
-TEST(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
-  xmla::RegisterXmlaProvider();
-  TestProgramFolder folder;
-  const std::string root = folder.File("cubes");
-  std::filesystem::create_directory(root);
-  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root + "/Sales.cub");
-  ServerProcess server({"--root", root});
-  const std::string text =
-      "Provider=MSOLAP.3;Data Source=\"" + server.HostAndPort() + "\";Initial Catalog=Sales;";
+// hexvane-server over a copy of the sample cube in a folder of the test's own.
+class MemberPages : public ::testing::Test {
+ protected:
+  MemberPages() {
+    xmla::RegisterXmlaProvider();
+    std::filesystem::create_directory(root_);
+    std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root_ + "/Sales.cub");
+    server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--root", root_});
+  }
+
+  std::string ConnectionText() const {
+    return "Provider=MSOLAP.3;Data Source=\"" + server_->HostAndPort() +
+           "\";Initial Catalog=Sales;";
+  }
+
+  TestProgramFolder folder_;
+  const std::string root_ = folder_.File("cubes");
+  std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
+  ServerProcess& server = *server_;
+  const std::string text = ConnectionText();
   const auto whole = HierarchyOf(adomd::OpenConnection(text), "[Store]");
   const auto paged = HierarchyOf(adomd::OpenConnection(text + "Member Page Size=3;"), "[Store]");
   ASSERT_TRUE(whole && paged);
@@ -82,24 +96,16 @@ TEST(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
 
 // The cube replaced on the server between two pages: the members read so far and those to
 // come belong to two states, so the reading stops with a clear message instead.
-TEST(MemberPages, ACubeReplacedBetweenPagesIsReported) {
-  xmla::RegisterXmlaProvider();
-  TestProgramFolder folder;
-  const std::string root = folder.File("cubes");
-  std::filesystem::create_directory(root);
-  std::filesystem::copy_file(BinDir() + "/Local Cubes/Sales.cub", root + "/Sales.cub");
-  ServerProcess server({"--root", root});
-  const auto store = HierarchyOf(
-      adomd::OpenConnection("Provider=MSOLAP.3;Data Source=\"" + server.HostAndPort() +
-                            "\";Initial Catalog=Sales;Member Page Size=3;"),
-      "[Store]");
+TEST_F(MemberPages, ACubeReplacedBetweenPagesIsReported) {
+  const auto store =
+      HierarchyOf(adomd::OpenConnection(ConnectionText() + "Member Page Size=3;"), "[Store]");
   ASSERT_TRUE(store);
   const auto cities = store->GetLevels()->Item(3)->GetMembers();
   ASSERT_EQ(cities->Count(), 48);
   EXPECT_EQ(cities->Item(0)->LevelName(), "[Store].[Store City]");
 
   // FoodMart's Sales cube has fewer cities than the sample's.
-  std::filesystem::copy_file(FoodMartCubePath(), root + "/Sales.cub",
+  std::filesystem::copy_file(FoodMartCubePath(), root_ + "/Sales.cub",
                              std::filesystem::copy_options::overwrite_existing);
   try {
     cities->Item(47);
@@ -111,7 +117,7 @@ TEST(MemberPages, ACubeReplacedBetweenPagesIsReported) {
   }
 }
 
-TEST(MemberPages, APageSizeMustBeANumberOfMembers) {
+TEST(MemberPageSize, MustBeANumberOfMembers) {
   xmla::RegisterXmlaProvider();
   for (const std::string size : {"0", "-5", "many"}) {
     try {

@@ -14,19 +14,11 @@
 #include "xmla/md_data_set.h"
 #include "xmla/xmla_client.h"
 #include "xmla/xmla_response.h"
+#include "support/error_of.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const adomd::ProviderError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 std::string HttpAnswer(const std::string& status, const std::string& body,
                        const std::string& headers = "") {

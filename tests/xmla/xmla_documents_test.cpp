@@ -17,18 +17,10 @@
 #include "xmla/xml_name.h"
 #include "xmla/xmla_request.h"
 #include "xmla/xmla_response.h"
+#include "support/error_of.h"
 
 namespace xmla {
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const adomd::ProviderError& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 MdDataSet ReadMd(const std::string& text) {
   return ReadMdAnswer(text);

@@ -24,17 +24,9 @@
 #include "xmla/soap_envelope.h"
 #include "xmla/xmla_client.h"
 #include "xmla/xmla_connection.h"
+#include "support/error_of.h"
 
 namespace {
-
-std::string ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-  return "(no error)";
-}
 
 std::string ConnectionText(const std::string& data_source, const std::string& more = "") {
   return "Provider=MSOLAP.3;Data Source=\"" + data_source + "\";" + more;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "adomd/provider_error.h"
@@ -22,6 +23,31 @@ using adomd::ProviderError;
 constexpr int kAmbiguous = -2;
 // Rows asked for in one drill-through; a part of the cube with more is split.
 constexpr uint64_t kRowsPerStatement = 50'000;
+
+// The source dimension's default hierarchy, or its first when it names none.
+std::shared_ptr<adomd::Hierarchy> DefaultHierarchy(const std::shared_ptr<adomd::Dimension>& dimension) {
+  const auto hierarchies = dimension->GetHierarchies();
+  std::shared_ptr<adomd::Hierarchy> hierarchy = hierarchies->Item(0);
+  const std::string default_name = SourceProperty(dimension->GetProperties(), "DEFAULT_HIERARCHY");
+  for (int h = 0; h < hierarchies->Count(); ++h)
+    if (hierarchies->Item(h)->UniqueName() == default_name)
+      hierarchy = hierarchies->Item(h);
+  return hierarchy;
+}
+
+// The top members of a source dimension without an all member, whose default member would
+// hide the rest of its rows; nothing for a dimension with one.
+std::optional<std::vector<std::string>> TopMembersWithoutAll(
+    const std::shared_ptr<adomd::Dimension>& dimension) {
+  const auto top = DefaultHierarchy(dimension)->GetLevels()->Item(0);
+  if (SourceProperty(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
+    return std::nullopt;
+  std::vector<std::string> tops;
+  const auto members = top->GetMembers();
+  for (int m = 0; m < members->Count(); ++m)
+    tops.push_back(members->Item(m)->UniqueName());
+  return tops;
+}
 
 // A member of a copied hierarchy as the source lists it, in the source's hierarchy order.
 struct SourceMember {
@@ -304,12 +330,7 @@ void StatementCopy::ChooseDimensions() {
       const auto hierarchies = candidate->GetHierarchies();
       if (candidate->UniqueName() == unique_name) {
         dimension = candidate;
-        const std::string default_name =
-            SourceProperty(candidate->GetProperties(), "DEFAULT_HIERARCHY");
-        hierarchy = hierarchies->Item(0);
-        for (int h = 0; h < hierarchies->Count(); ++h)
-          if (hierarchies->Item(h)->UniqueName() == default_name)
-            hierarchy = hierarchies->Item(h);
+        hierarchy = DefaultHierarchy(candidate);
       }
       for (int h = 0; h < hierarchies->Count() && !dimension; ++h)
         if (hierarchies->Item(h)->UniqueName() == unique_name) {
@@ -444,20 +465,8 @@ std::vector<std::vector<std::string>> StatementCopy::FirstParts() const {
     const auto dimension = dimensions->Item(d);
     if (dimension->UniqueName() == "[Measures]" || covered.count(dimension->UniqueName()))
       continue;
-    const auto hierarchies = dimension->GetHierarchies();
-    std::shared_ptr<adomd::Hierarchy> hierarchy = hierarchies->Item(0);
-    const std::string default_name = SourceProperty(dimension->GetProperties(), "DEFAULT_HIERARCHY");
-    for (int h = 0; h < hierarchies->Count(); ++h)
-      if (hierarchies->Item(h)->UniqueName() == default_name)
-        hierarchy = hierarchies->Item(h);
-    const auto top = hierarchy->GetLevels()->Item(0);
-    if (SourceProperty(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
-      continue;
-    std::vector<std::string> tops;
-    const auto members = top->GetMembers();
-    for (int m = 0; m < members->Count(); ++m)
-      tops.push_back(members->Item(m)->UniqueName());
-    choices.push_back(tops);
+    if (auto tops = TopMembersWithoutAll(dimension))
+      choices.push_back(std::move(*tops));
   }
   std::vector<std::vector<std::string>> parts{{}};
   for (const auto& choice : choices) {
@@ -614,21 +623,14 @@ void StatementCopy::ReadCells() {
           return copied.source->UniqueName() == dimension->UniqueName();
         }))
       continue;
-    const auto hierarchies = dimension->GetHierarchies();
-    std::shared_ptr<adomd::Hierarchy> hierarchy = hierarchies->Item(0);
-    const std::string default_name = SourceProperty(dimension->GetProperties(), "DEFAULT_HIERARCHY");
-    for (int h = 0; h < hierarchies->Count(); ++h)
-      if (hierarchies->Item(h)->UniqueName() == default_name)
-        hierarchy = hierarchies->Item(h);
-    const auto top = hierarchy->GetLevels()->Item(0);
-    if (SourceProperty(top->GetProperties(), "LEVEL_TYPE") == std::to_string(kLevelAll))
+    const auto tops = TopMembersWithoutAll(dimension);
+    if (!tops)
       continue;
     std::vector<std::vector<std::string>> next;
-    const auto members = top->GetMembers();
     for (const auto& part : parts)
-      for (int m = 0; m < members->Count(); ++m) {
+      for (const std::string& top : *tops) {
         next.push_back(part);
-        next.back().push_back(members->Item(m)->UniqueName());
+        next.back().push_back(top);
       }
     parts = std::move(next);
   }

@@ -431,8 +431,8 @@ std::vector<FactRollup> BuildFactRollups(const CubeData& cube) {
   const std::vector<Grain> grains = Grains(cube, places);
   const RollupSource facts = FactSource(cube);
 
-  // Finest first, each from the smallest rollup already built that it lies above, else from
-  // the facts; those from the facts are built on several cores at once.
+  // Finest first, each from the first finer rollup it lies above, else from the facts; those
+  // from the facts are built on several cores at once.
   std::vector<std::optional<FactRollup>> built(grains.size());
   std::vector<int> from(grains.size(), -1);
   std::vector<size_t> from_facts;

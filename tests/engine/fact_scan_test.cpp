@@ -166,10 +166,10 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
 }
 
 TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
-  // Families by quarters under one filter or several of different selectivity (the most
-  // selective is tested first, the others on the rows it passed; one that fails only keys no
-  // fact has, as 1997 does for FoodMart's facts, is dropped), against a walk over the rows one
-  // by one.
+  // Families by quarters under one filter or several of different selectivity (those passing
+  // a few runs of keys are tested on every row, else the most selective; the others on the
+  // rows that passed; one that fails only keys no fact has, as 1997 does for FoodMart's facts,
+  // is dropped), against a walk over the rows one by one.
   const int store = Dimension("[Store].[USA]");
   const int time = Dimension("[Time].[1997]");
   const int gender = Dimension("[Gender].[F]");
@@ -177,6 +177,14 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
   const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
   const KeyBitmap women = Keys({"[Gender].[F]"});
   const KeyBitmap year = Keys({"[Time].[1997]"});
+  // Months apart from each other: four runs of days, tested against the runs, and five,
+  // looked up day by day.
+  const KeyBitmap four_months = Keys({"[Time].[1997].[Q1].[January]", "[Time].[1997].[Q1].[March]",
+                                      "[Time].[1997].[Q2].[May]", "[Time].[1997].[Q3].[July]"});
+  const KeyBitmap five_months =
+      Keys({"[Time].[1997].[Q1].[January]", "[Time].[1997].[Q1].[March]",
+            "[Time].[1997].[Q2].[May]", "[Time].[1997].[Q3].[July]",
+            "[Time].[1997].[Q3].[September]"});
   const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
   const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
   const std::vector<std::vector<std::pair<int, const KeyBitmap*>>> filter_sets = {
@@ -184,6 +192,8 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
       {{store, &two_states}, {time, &march}},
       {{gender, &women}, {time, &march}, {store, &two_states}},
       {{time, &year}, {gender, &women}},
+      {{time, &four_months}, {store, &two_states}},
+      {{time, &five_months}, {gender, &women}},
   };
   const HierarchyData& families = cube_->Hierarchy({family.dimension, family.hierarchy});
   const HierarchyData& quarters = cube_->Hierarchy({quarter.dimension, quarter.hierarchy});
@@ -222,6 +232,65 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
       EXPECT_EQ(*group.values[0], cell.first);
       EXPECT_EQ(*group.values[1], static_cast<double>(cell.second));
       EXPECT_EQ(group.row_count, cell.second);
+    }
+  }
+}
+
+TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
+  // A customer has one gender, marital status and city: a scan that need not count rows
+  // groups the customers by the other levels and splits each group's customers among those
+  // members afterwards. It must give what grouping row by row gives.
+  const int customer_count = cube_->FindMeasure("Customer Count");
+  const int store = Dimension("[Store].[USA]");
+  const int time = Dimension("[Time].[1997]");
+  const int gender = Dimension("[Gender].[F]");
+  const int customers = Dimension("[Customers].[USA]");
+  EXPECT_FALSE(cube_->KeysOfCodes(customer_count, gender).empty());
+  EXPECT_FALSE(cube_->KeysOfCodes(customer_count, customers).empty());
+  EXPECT_TRUE(cube_->KeysOfCodes(customer_count, store).empty());
+  EXPECT_TRUE(cube_->KeysOfCodes(customer_count, time).empty());
+
+  const KeyBitmap women = Keys({"[Gender].[F]"});
+  const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
+  const KeyBitmap california = Keys({"[Customers].[USA].[CA]"});
+  const LevelRef city = *cube_->FindLevel("[Store].[Store City]");
+  const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
+  const LevelRef sex = *cube_->FindLevel("[Gender].[Gender]");
+  const LevelRef marital = *cube_->FindLevel("[Marital Status].[Marital Status]");
+  const LevelRef customer_state = *cube_->FindLevel("[Customers].[State Province]");
+  const LevelRef customer_city = *cube_->FindLevel("[Customers].[City]");
+  struct Case {
+    const char* name;
+    std::vector<LevelRef> group_by;
+    std::vector<std::pair<int, const KeyBitmap*>> filters;
+  };
+  const std::vector<Case> cases = {
+      {"store cities by gender", {city, sex}, {}},
+      {"gender by store cities in March", {sex, city}, {{time, &march}}},
+      {"gender by marital status, nothing read by rows", {sex, marital}, {}},
+      {"women by quarter", {quarter, sex}, {{gender, &women}}},
+      {"customer states by gender", {customer_state, sex}, {}},
+      {"one state's customers by gender, filtered on a split dimension", {sex},
+       {{customers, &california}}},
+      {"customer cities, too many to split", {customer_city}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanRequest request;
+    request.group_by = c.group_by;
+    request.measures = {customer_count};
+    request.filters.assign(cube_->Dimensions().size(), nullptr);
+    for (const auto& [dimension, keys] : c.filters)
+      request.filters[static_cast<size_t>(dimension)] = keys;
+    const auto by_rows = ScanFacts(*cube_, request);
+    request.row_counts = false;
+    const auto split = ScanFacts(*cube_, request);
+    ASSERT_FALSE(by_rows.empty());
+    ASSERT_EQ(split.size(), by_rows.size());
+    for (size_t g = 0; g < split.size(); ++g) {
+      EXPECT_EQ(split[g].members, by_rows[g].members);
+      EXPECT_EQ(split[g].values, by_rows[g].values);
+      EXPECT_EQ(split[g].row_count, 0u);
     }
   }
 }

@@ -104,6 +104,7 @@ std::optional<double> FactQuery::StoredValue(const Tuple& coordinate, int measur
   auto& local = scans_[key_];
   if (!local) {
     ScanRequest request;
+    request.row_counts = false;
     request.group_by = levels_;
     request.filters = filters_;
     if (together) {

@@ -1,13 +1,13 @@
 #include "engine/execution/fact_scan.h"
 
+#include "engine/execution/code_grouped_scan.h"
+#include "engine/execution/passing_rows.h"
 #include "engine/execution/scan_plan.h"
 #include "engine/execution/scan_rows.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <bit>
-#include <cstring>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
@@ -22,10 +22,12 @@ namespace {
 
 using scan::AddValuedCounts;
 using scan::CheckFilters;
+using scan::kChunk;
 using scan::kDistinctBitLimit;
 using scan::FactSource;
 using scan::KeyTable;
 using scan::MeasurePlan;
+using scan::PassingRows;
 using scan::PlanDistinctCounts;
 using scan::PlanScan;
 using scan::ScanPlan;
@@ -35,9 +37,6 @@ using scan::FoldValued;
 using scan::ForEachRow;
 using scan::Selection;
 
-// Rows are taken a chunk at a time, so that a chunk's slots and selection stay in the
-// first-level cache between the loops over its columns.
-constexpr size_t kChunk = 2048;
 // The rows a worker takes at a time.
 constexpr size_t kMorsel = 16 * kChunk;
 // A scan is shared by as many workers as the machine has cores, each for at least this many
@@ -147,7 +146,7 @@ void FoldMeasure(const MeasurePlan& measure, std::span<const T> values, const Se
 
 void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
   const uint32_t shift = plan.lane_shift;
-  if (plan.counting_measure < 0)
+  if (plan.counting_measure < 0 && plan.count_rows)
     CountRows(rows, plan.source.fact_rows, out.rows.data());
   for (size_t m = 0; m < plan.measures.size(); ++m) {
     const MeasurePlan& measure = plan.measures[m];
@@ -215,6 +214,23 @@ void AddRows(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
   }
 }
 
+// Sets the code bits of the selected rows of a scan planned with first_word_of_key: the slot,
+// the code and the bit of each row in one loop.
+void SetCodeBits(const ScanPlan& plan, const Selection& rows, SlotAggregates& out) {
+  const uint32_t* first_word = plan.first_word_of_key.data();
+  uint64_t* bits = out.measures.front().bits.data();
+  plan.source.KeysOf(plan.words_dimension).Visit([&](auto keys) {
+    plan.measures.front().column->Visit([&](auto codes) {
+      const auto* key = keys.data() + rows.begin;
+      const auto* code_of = codes.data() + rows.begin;
+      ForEachRow(rows, [&](size_t offset, uint32_t) {
+        const auto code = static_cast<uint64_t>(code_of[offset]);
+        bits[first_word[key[offset]] + (code >> 6)] |= uint64_t{1} << (code & 63);
+      });
+    });
+  });
+}
+
 // Folds the lanes of each slot into one, leaving one entry per slot.
 void FoldLanes(const ScanPlan& plan, SlotAggregates& out) {
   const size_t lanes = size_t{1} << plan.lane_shift;
@@ -270,69 +286,6 @@ void Merge(const ScanPlan& plan, SlotAggregates& into, const SlotAggregates& fro
     fold(a.wide, b.wide);
     fold(a.real, b.real);
   }
-}
-
-// For each set of eight pass bits (bit k for the k-th row), the positions of the rows that
-// passed, in order.
-constexpr std::array<std::array<uint8_t, 8>, 256> kPassPositions = [] {
-  std::array<std::array<uint8_t, 8>, 256> table{};
-  for (size_t bits = 0; bits < 256; ++bits) {
-    size_t next = 0;
-    for (uint8_t k = 0; k < 8; ++k)
-      if (bits >> k & 1u)
-        table[bits][next++] = k;
-  }
-  return table;
-}();
-
-// The selected rows of a chunk, those that pass every filter, as offsets from its first row;
-// returns their count.
-size_t PassingRows(const ScanPlan& plan, size_t begin, size_t n, uint8_t* fails,
-                   uint16_t* offsets) {
-  // The filter that fails the most keys is tested on every row...
-  const KeyTable& first = plan.tables[plan.filter_order.front()];
-  plan.source.KeysOf(first.dimension).Visit([&](auto keys) {
-    const auto* key = keys.data() + begin;
-    const uint8_t* fails_of = first.fails.data();
-    for (size_t i = 0; i < n; ++i)
-      fails[i] = fails_of[key[i]];
-  });
-  // ...its passing rows are gathered eight at a time without a branch: the eight rows' pass
-  // bits index a table of their positions, all eight are written and the count moves on by
-  // the rows that passed (a branch per passing row mispredicts on rows in no order)...
-  constexpr uint64_t kLowBits = 0x0101010101010101;
-  // Multiplying the eight low bits by this gathers them into the top byte.
-  constexpr uint64_t kGatherBits = 0x0102040810204080;
-  size_t count = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t eight;
-    std::memcpy(&eight, fails + i, sizeof eight);
-    const auto passes = static_cast<uint8_t>(((~eight & kLowBits) * kGatherBits) >> 56);
-    const uint8_t* positions = kPassPositions[passes].data();
-    for (size_t k = 0; k < 8; ++k)
-      offsets[count + k] = static_cast<uint16_t>(i + positions[k]);
-    count += static_cast<size_t>(std::popcount(passes));
-  }
-  for (; i < n; ++i) {
-    offsets[count] = static_cast<uint16_t>(i);
-    count += fails[i] ^ 1u;
-  }
-  // ...and the other filters only on those.
-  for (size_t t = 1; t < plan.filter_order.size() && count > 0; ++t) {
-    const KeyTable& table = plan.tables[plan.filter_order[t]];
-    const uint8_t* fails_of = table.fails.data();
-    plan.source.KeysOf(table.dimension).Visit([&](auto keys) {
-      const auto* key = keys.data() + begin;
-      size_t kept = 0;
-      for (size_t j = 0; j < count; ++j) {
-        offsets[kept] = offsets[j];
-        kept += fails_of[key[offsets[j]]] ^ 1u;
-      }
-      count = kept;
-    });
-  }
-  return count;
 }
 
 // The lanes of the selected rows of a chunk in a dense scan: the sum of what each key adds
@@ -431,6 +384,10 @@ SlotAggregates AddMorsels(const ScanPlan& plan, const std::vector<uint32_t>& slo
         if (selection.count < n)
           selection.offsets = offsets.data();
       }
+      if (plan.words_dimension >= 0) {
+        SetCodeBits(plan, selection, out);
+        continue;
+      }
       if (grouped) {
         if (plan.dense)
           DenseLanes(plan, selection, slots.data());
@@ -522,6 +479,20 @@ std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& agg
   return measure.aggregator == Aggregator::Avg ? value / static_cast<double>(rows) : value;
 }
 
+// Where the rows were not counted, notes a row in each slot that has codes, so that it is
+// not taken for empty.
+void MarkSlotsWithCodes(const ScanPlan& plan, SlotAggregates& aggregates) {
+  for (size_t m = 0; m < plan.measures.size(); ++m) {
+    const uint64_t words = plan.measures[m].code_words;
+    const std::vector<uint64_t>& bits = aggregates.measures[m].bits;
+    for (size_t slot = 0; slot < plan.slot_count; ++slot)
+      if (std::any_of(bits.begin() + static_cast<ptrdiff_t>(slot * words),
+                      bits.begin() + static_cast<ptrdiff_t>((slot + 1) * words),
+                      [](uint64_t word) { return word != 0; }))
+        aggregates.rows[slot] = 1;
+  }
+}
+
 // Marks the rows of a chunk that pass every filter.
 void FilterChunk(const CubeData& cube, const std::vector<const KeyBitmap*>& filters, size_t begin,
                  size_t n, std::vector<uint8_t>& pass) {
@@ -539,6 +510,8 @@ void FilterChunk(const CubeData& cube, const std::vector<const KeyBitmap*>& filt
 }  // namespace
 
 std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& request) {
+  if (auto groups = ScanGroupedByCodes(cube, request))
+    return std::move(*groups);
   ScanPlan plan = PlanScan(cube, request);
   std::vector<uint64_t> group_of_slot;
   std::vector<uint32_t> slot_of_row;
@@ -547,8 +520,10 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     plan.slot_count = group_of_slot.size();
   }
   PlanDistinctCounts(cube, request, plan);
-  const SlotAggregates aggregates = AddAllRows(plan, slot_of_row);
+  SlotAggregates aggregates = AddAllRows(plan, slot_of_row);
   slot_of_row = {};
+  if (!plan.count_rows)
+    MarkSlotsWithCodes(plan, aggregates);
 
   std::vector<std::vector<uint64_t>> pair_counts(plan.measures.size());
   for (size_t m = 0; m < plan.measures.size(); ++m) {
@@ -561,7 +536,14 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
 
   auto group = [&](uint64_t number, uint32_t slot) {
     ScanGroup out;
-    out.row_count = aggregates.rows[slot];
+    if (request.row_counts)
+      out.row_count = aggregates.rows[slot];
+    if (request.keep_codes && plan.measures.size() == 1 && plan.measures[0].code_words > 0) {
+      const uint64_t words = plan.measures[0].code_words;
+      const auto& bits = aggregates.measures[0].bits;
+      out.codes.assign(bits.begin() + static_cast<ptrdiff_t>(slot * words),
+                       bits.begin() + static_cast<ptrdiff_t>((slot + 1) * words));
+    }
     out.members.resize(plan.radix.size());
     for (size_t g = plan.radix.size(); g-- > 0;) {
       const LevelRef& level = request.group_by[g];

@@ -22,6 +22,11 @@ struct ScanRequest {
   // False reads the facts even where one of the cube's rollups would give the same groups:
   // for measuring the scan itself.
   bool rollups = true;
+  // False leaves ScanGroup::row_count at 0, which spares a scan of distinct counts counting
+  // the rows, and lets it group the levels the codes determine after reading the rows.
+  bool row_counts = true;
+  // True hands back the codes of a scan's only measure, a distinct count, in ScanGroup::codes.
+  bool keep_codes = false;
 };
 
 struct ScanGroup {
@@ -31,6 +36,9 @@ struct ScanGroup {
   // max, avg); counts are never nothing.
   std::vector<std::optional<double>> values;
   uint64_t row_count = 0;
+  // With ScanRequest::keep_codes, one bit per code of the group's rows (none when the codes
+  // are kept otherwise).
+  std::vector<uint64_t> codes;
 };
 
 // Runs the scan; groups without rows are left out, the others come in the order of their

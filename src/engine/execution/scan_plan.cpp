@@ -139,6 +139,25 @@ void ChooseSource(const CubeData& cube, const ScanRequest& request, ScanPlan& pl
   }
 }
 
+// Notes the runs of keys a filter passes, when they are few.
+void FindPassingRuns(KeyTable& table) {
+  const std::vector<uint8_t>& fails = table.fails;
+  std::vector<KeyRun> runs;
+  for (size_t key = 0; key < fails.size(); ++key) {
+    if (fails[key])
+      continue;
+    if (runs.size() == kMaxPassingRuns)
+      return;
+    size_t last = key;
+    while (last + 1 < fails.size() && !fails[last + 1])
+      ++last;
+    runs.push_back({static_cast<uint32_t>(key), static_cast<uint32_t>(last - key)});
+    key = last;
+  }
+  table.by_runs = true;
+  table.passing_runs = std::move(runs);
+}
+
 // Orders the filters that fail some rows, the one failing the larger share of its keys
 // first. Over the facts a filter failing only keys no fact has is dropped: the default year
 // of a cube whose facts are all of that year costs nothing.
@@ -159,6 +178,7 @@ void OrderFilters(const CubeData& cube, ScanPlan& plan) {
       continue;
     plan.filtered = true;
     plan.filter_order.push_back(t);
+    FindPassingRuns(plan.tables[t]);
     failing[t] = static_cast<double>(std::count(fails.begin(), fails.end(), uint8_t{1})) /
                  static_cast<double>(fails.size());
   }
@@ -191,10 +211,15 @@ ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
 }
 
 void PlanDistinctCounts(const CubeData& cube, const ScanRequest& request, ScanPlan& plan) {
+  // Whether every measure is a distinct count kept as bits, with no code missing: a group
+  // then has rows when it has codes.
+  bool all_bits = !plan.measures.empty();
   for (size_t m = 0; m < plan.measures.size(); ++m) {
     MeasurePlan& measure = plan.measures[m];
-    if (measure.aggregator != Aggregator::DistinctCount)
+    if (measure.aggregator != Aggregator::DistinctCount) {
+      all_bits = false;
       continue;
+    }
     const uint64_t codes = cube.Measures()[static_cast<size_t>(request.measures[m])].code_space;
     const uint64_t words = std::max<uint64_t>(1, (codes + 63) / 64);
     if (plan.slot_count <= kDistinctBitLimit / (words * 64))
@@ -204,7 +229,29 @@ void PlanDistinctCounts(const CubeData& cube, const ScanRequest& request, ScanPl
     if (plan.counting_measure < 0 && !plan.source.fact_rows && measure.code_words > 0 &&
         !measure.Valued())
       plan.counting_measure = static_cast<int>(m);
+    all_bits = all_bits && measure.code_words > 0 && !measure.Valued();
   }
+  if (!request.row_counts && all_bits) {
+    plan.count_rows = false;
+    plan.counting_measure = -1;
+  }
+  if (plan.count_rows || !plan.dense || plan.measures.size() != 1)
+    return;
+  const KeyTable* grouping = nullptr;
+  for (const KeyTable& table : plan.tables) {
+    if (!table.groups)
+      continue;
+    if (grouping)
+      return;  // the slot is the sum of several tables' parts
+    grouping = &table;
+  }
+  const uint64_t words = plan.measures.front().code_words;
+  if (!grouping || plan.slot_count * words > std::numeric_limits<uint32_t>::max())
+    return;
+  plan.words_dimension = grouping->dimension;
+  plan.first_word_of_key.resize(grouping->add.size());
+  for (size_t key = 0; key < grouping->add.size(); ++key)
+    plan.first_word_of_key[key] = static_cast<uint32_t>(grouping->add[key] * words);
 }
 
 }  // namespace engine::scan

@@ -21,6 +21,14 @@ constexpr uint64_t kDistinctBitLimit = uint64_t{1} << 30;
 constexpr uint32_t kLaneShift = 2;
 constexpr uint64_t kMaxLanes = uint64_t{1} << 10;
 
+// The keys from `first` to `first + span`.
+struct KeyRun {
+  uint32_t first = 0;
+  uint32_t span = 0;
+};
+// Filters passing their keys in at most this many runs are tested against the runs.
+constexpr size_t kMaxPassingRuns = 4;
+
 // How a scan reads one dimension's key column: what each key adds to a row's group number
 // (the mixed-radix number of its members' positions in the grouped levels), and which keys
 // fail the dimension's filter.
@@ -29,6 +37,10 @@ struct KeyTable {
   bool groups = false;  // some grouped level is of this dimension
   std::vector<uint64_t> add;
   std::vector<uint8_t> fails;  // empty: every key passes
+  // Whether the keys that pass are the few runs in passing_runs (none: no key passes), which
+  // rows are tested against instead of looking their keys up in `fails`.
+  bool by_runs = false;
+  std::vector<KeyRun> passing_runs;
   // Dense scans: `add` as 32 bits.
   // In the narrowest width that holds its entries, so that a table over many keys (the
   // customers, say) stays within the first-level cache.
@@ -72,6 +84,13 @@ struct ScanPlan {
   std::vector<MeasurePlan> measures;
   // The measure whose pass over the rows also counts them, or -1 for a pass of its own.
   int counting_measure = -1;
+  // False when nothing needs the rows counted: a group has rows when it has codes.
+  bool count_rows = true;
+  // A scan whose only measure is a distinct count kept as bits, counting no rows and grouping
+  // by the keys of one dimension (words_dimension), sets each row's bit straight from its key
+  // and code: per key, the first word of its slot's bits. -1 and empty otherwise.
+  int words_dimension = -1;
+  std::vector<uint32_t> first_word_of_key;
   // Each slot has 2^lane_shift lanes, consecutive rows of a slot going to different lanes,
   // folded together at the end: a row added to the lane the row before it just added to
   // would wait for that store.

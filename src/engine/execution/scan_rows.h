@@ -8,6 +8,10 @@
 // How a scan folds the rows of a chunk that reach the aggregates into their slots' lanes.
 namespace engine::scan {
 
+// Rows are taken a chunk at a time, so that a chunk's slots and selection stay in the
+// first-level cache between the loops over its columns.
+constexpr size_t kChunk = 2048;
+
 // The rows of a chunk that reach the aggregates.
 struct Selection {
   size_t begin = 0;                   // the chunk's first row
@@ -57,19 +61,21 @@ void Fold(const T* at, const Selection& rows, Acc* acc, uint64_t* counts, Op op)
 // of the selection made once rather than per row.
 template <class F>
 void ForEachRow(const Selection& rows, F f) {
+  // Held apart from `rows`, which a store through f could otherwise alias.
   const uint16_t* offsets = rows.offsets;
   const uint32_t* lanes = rows.lanes;
+  const size_t count = rows.count;
   if (offsets && lanes)
-    for (size_t j = 0; j < rows.count; ++j)
+    for (size_t j = 0; j < count; ++j)
       f(offsets[j], lanes[j]);
   else if (offsets)
-    for (size_t j = 0; j < rows.count; ++j)
+    for (size_t j = 0; j < count; ++j)
       f(offsets[j], uint32_t{0});
   else if (lanes)
-    for (size_t j = 0; j < rows.count; ++j)
+    for (size_t j = 0; j < count; ++j)
       f(j, lanes[j]);
   else
-    for (size_t j = 0; j < rows.count; ++j)
+    for (size_t j = 0; j < count; ++j)
       f(j, uint32_t{0});
 }
 
@@ -89,17 +95,18 @@ void FoldValued(const NumberColumn& column, const T* values, const Selection& ro
 
 inline void CountRows(const Selection& rows, const uint64_t* fact_rows, uint64_t* counts) {
   if (fact_rows) {
-    ForEachRow(rows, [&](size_t offset, uint32_t lane) {
-      counts[lane] += fact_rows[rows.begin + offset];
-    });
+    const uint64_t* chunk_rows = fact_rows + rows.begin;
+    ForEachRow(rows, [&](size_t offset, uint32_t lane) { counts[lane] += chunk_rows[offset]; });
     return;
   }
   if (!rows.lanes) {
     counts[0] += rows.count;
     return;
   }
-  for (size_t j = 0; j < rows.count; ++j)
-    ++counts[rows.lanes[j]];
+  const uint32_t* lanes = rows.lanes;
+  const size_t count = rows.count;
+  for (size_t j = 0; j < count; ++j)
+    ++counts[lanes[j]];
 }
 
 // Adds a rollup's counts of rows with a value into their slots.

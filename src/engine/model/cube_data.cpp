@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "base/unique_name.h"
+#include "engine/model/code_keys.h"
 
 namespace engine {
 
@@ -158,6 +159,14 @@ CubeData::CubeData(CubeContent content)
       for (auto key : keys)
         present[key] = 1;
     });
+  }
+  for (const MeasureInfo& measure : measures_) {
+    auto& keys = keys_of_codes_.emplace_back(dimensions_.size());
+    if (measure.aggregator != Aggregator::DistinctCount || measure.calculated)
+      continue;
+    const NumberColumn& codes = facts_.numbers[static_cast<size_t>(measure.column)];
+    for (size_t d = 0; d < dimensions_.size(); ++d)
+      keys[d] = FindKeysOfCodes(codes, measure.code_space, facts_.keys[d]);
   }
   rollups_ = BuildFactRollups(*this);
 }

@@ -108,6 +108,11 @@ class CubeData {
   const std::vector<uint8_t>& KeysInFacts(int dimension) const {
     return keys_in_facts_.at(static_cast<size_t>(dimension));
   }
+  // For a distinct-count measure whose codes each go with one key of the dimension, the key of
+  // each code (see FindKeysOfCodes); empty otherwise.
+  const std::vector<uint32_t>& KeysOfCodes(int measure, int dimension) const {
+    return keys_of_codes_.at(static_cast<size_t>(measure)).at(static_cast<size_t>(dimension));
+  }
   // The facts added up ahead at coarser grains, fewest rows first.
   const std::vector<FactRollup>& Rollups() const { return rollups_; }
 
@@ -131,6 +136,8 @@ class CubeData {
   std::vector<MeasureInfo> measures_;
   FactTable facts_;
   std::vector<std::vector<uint8_t>> keys_in_facts_;
+  // Per measure and dimension.
+  std::vector<std::vector<std::vector<uint32_t>>> keys_of_codes_;
   std::vector<FactRollup> rollups_;
 };
 

@@ -298,10 +298,12 @@ std::string FormatString::Format(std::optional<double> value) const {
 
 std::string FormatString::Apply(const Section& section, double magnitude) {
   using Kind = Element::Kind;
-  double scaled =
-      magnitude * std::pow(100.0, section.percents) / std::pow(1000.0, section.thousands_scaling);
-  if (!std::isfinite(scaled))
-    scaled = magnitude;
+  double scaled = magnitude;
+  if (section.percents != 0 || section.thousands_scaling != 0) {
+    scaled *= std::pow(100.0, section.percents) / std::pow(1000.0, section.thousands_scaling);
+    if (!std::isfinite(scaled))
+      scaled = magnitude;
+  }
 
   std::string integer_placeholders;
   int fraction_count = 0;
@@ -360,26 +362,25 @@ std::string FormatString::Apply(const Section& section, double magnitude) {
   // The integer digits, right-aligned on the placeholders; digits beyond the placeholders go
   // with the first one; a missing digit is "0" for 0, a blank for ? and nothing for #.
   const size_t slots = integer_placeholders.size();
-  std::vector<std::string> slot_text(slots);
-  size_t digit_count = 0;  // digits shown, counted from the right, for the thousands separators
-  for (size_t j = 0; j < slots; ++j) {
+  auto slot_text = [&](size_t j) -> std::string_view {
     const size_t from_right = slots - 1 - j;
-    const char placeholder = integer_placeholders[j];
     if (from_right < integer.size()) {
       const size_t digit_index = integer.size() - 1 - from_right;
-      if (j == 0) {
-        slot_text[j] = integer.substr(0, digit_index + 1);
-      } else {
-        slot_text[j] = std::string(1, integer[digit_index]);
-      }
-    } else if (placeholder == '0') {
-      slot_text[j] = "0";
-    } else if (placeholder == '?') {
-      slot_text[j] = " ";
+      return j == 0 ? std::string_view(integer).substr(0, digit_index + 1)
+                    : std::string_view(integer).substr(digit_index, 1);
     }
-  }
-  for (const std::string& text : slot_text)
-    for (char c : text)
+    switch (integer_placeholders[j]) {
+      case '0':
+        return "0";
+      case '?':
+        return " ";
+      default:
+        return "";
+    }
+  };
+  size_t digit_count = 0;  // digits shown, counted from the right, for the thousands separators
+  for (size_t j = 0; j < slots; ++j)
+    for (char c : slot_text(j))
       if (c != ' ')
         ++digit_count;
 
@@ -388,14 +389,15 @@ std::string FormatString::Apply(const Section& section, double magnitude) {
   for (const Element& element : section.elements)
     if (element.kind == Kind::kFractionDigit)
       fraction_placeholders += element.text;
-  std::vector<std::string> fraction_text(fraction.size());
-  for (size_t j = 0; j < fraction.size(); ++j)
-    fraction_text[j] = std::string(1, fraction[j]);
-  for (size_t j = fraction.size(); j-- > 0;) {
-    if (fraction[j] != '0' || fraction_placeholders[j] == '0')
-      break;
-    fraction_text[j] = fraction_placeholders[j] == '?' ? " " : "";
-  }
+  size_t fraction_shown = fraction.size();
+  while (fraction_shown > 0 && fraction[fraction_shown - 1] == '0' &&
+         fraction_placeholders[fraction_shown - 1] != '0')
+    --fraction_shown;
+  auto fraction_text = [&](size_t j) -> std::string_view {
+    if (j < fraction_shown)
+      return std::string_view(fraction).substr(j, 1);
+    return fraction_placeholders[j] == '?' ? " " : "";
+  };
 
   std::string result;
   size_t integer_slot = 0;
@@ -410,7 +412,7 @@ std::string FormatString::Apply(const Section& section, double magnitude) {
         result += element.text;
         break;
       case Kind::kIntegerDigit:
-        for (char c : slot_text[integer_slot]) {
+        for (char c : slot_text(integer_slot)) {
           result += c;
           if (c == ' ')
             continue;
@@ -421,7 +423,7 @@ std::string FormatString::Apply(const Section& section, double magnitude) {
         ++integer_slot;
         break;
       case Kind::kFractionDigit:
-        result += fraction_text[fraction_slot++];
+        result += fraction_text(fraction_slot++);
         break;
       case Kind::kExponent:
         result += exponent_text;

@@ -68,6 +68,20 @@ std::vector<size_t> OrderBy(const CubeData& cube, const std::vector<int>& dimens
   return order;
 }
 
+// Keys a scan must pass, per dimension.
+using Filters = std::vector<std::pair<int, const KeyBitmap*>>;
+
+ScanRequest RequestOf(const CubeData& cube, std::vector<LevelRef> group_by,
+                      std::vector<int> measures, const Filters& filters) {
+  ScanRequest request;
+  request.group_by = std::move(group_by);
+  request.measures = std::move(measures);
+  request.filters.assign(cube.Dimensions().size(), nullptr);
+  for (const auto& [dimension, keys] : filters)
+    request.filters[static_cast<size_t>(dimension)] = keys;
+  return request;
+}
+
 class FactScan : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { cube_ = FirstCube(FoodMartCubePath()); }
@@ -114,7 +128,7 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
   struct Case {
     const char* name;
     std::vector<LevelRef> group_by;
-    std::vector<std::pair<int, const KeyBitmap*>> filters;
+    Filters filters;
   };
   const std::vector<Case> cases = {
       {"one total", {}, {}},
@@ -137,12 +151,7 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
   };
 
   auto scan = [&](const CubeData& cube, const Case& c) {
-    ScanRequest request;
-    request.group_by = c.group_by;
-    request.measures = all;
-    request.filters.assign(cube.Dimensions().size(), nullptr);
-    for (const auto& [dimension, keys] : c.filters)
-      request.filters[static_cast<size_t>(dimension)] = keys;
+    ScanRequest request = RequestOf(cube, c.group_by, all, c.filters);
     // The facts themselves, whose order is the point.
     request.rollups = false;
     return ScanFacts(cube, request);
@@ -187,7 +196,7 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
             "[Time].[1997].[Q3].[September]"});
   const LevelRef family = *cube_->FindLevel("[Product].[Product Family]");
   const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
-  const std::vector<std::vector<std::pair<int, const KeyBitmap*>>> filter_sets = {
+  const std::vector<Filters> filter_sets = {
       {{store, &two_states}},
       {{store, &two_states}, {time, &march}},
       {{gender, &women}, {time, &march}, {store, &two_states}},
@@ -204,12 +213,8 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
       cube_->Measures()[static_cast<size_t>(unit_sales)].column)];
   for (size_t f = 0; f < filter_sets.size(); ++f) {
     SCOPED_TRACE("filter set " + std::to_string(f));
-    ScanRequest request;
-    request.group_by = {family, quarter};
-    request.filters.assign(cube_->Dimensions().size(), nullptr);
-    for (const auto& [dimension, keys] : filter_sets[f])
-      request.filters[static_cast<size_t>(dimension)] = keys;
-    request.measures = {unit_sales, cube_->FindMeasure("Sales Count")};
+    ScanRequest request = RequestOf(*cube_, {family, quarter},
+                                    {unit_sales, cube_->FindMeasure("Sales Count")}, filter_sets[f]);
     request.rollups = false;
     const auto groups = ScanFacts(*cube_, request);
 
@@ -262,7 +267,7 @@ TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
   struct Case {
     const char* name;
     std::vector<LevelRef> group_by;
-    std::vector<std::pair<int, const KeyBitmap*>> filters;
+    Filters filters;
   };
   const std::vector<Case> cases = {
       {"store cities by gender", {city, sex}, {}},
@@ -276,12 +281,7 @@ TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScanRequest request;
-    request.group_by = c.group_by;
-    request.measures = {customer_count};
-    request.filters.assign(cube_->Dimensions().size(), nullptr);
-    for (const auto& [dimension, keys] : c.filters)
-      request.filters[static_cast<size_t>(dimension)] = keys;
+    ScanRequest request = RequestOf(*cube_, c.group_by, {customer_count}, c.filters);
     const auto by_rows = ScanFacts(*cube_, request);
     request.row_counts = false;
     const auto split = ScanFacts(*cube_, request);
@@ -351,7 +351,7 @@ TEST_F(FactScan, RollupsGiveWhatTheFactsGive) {
   struct Case {
     const char* name;
     std::vector<LevelRef> group_by;
-    std::vector<std::pair<int, const KeyBitmap*>> filters;
+    Filters filters;
     const std::vector<int>* measures;
   };
   // Shapes at the rollups' grains and above them, and shapes below them (a brand, a city of
@@ -385,12 +385,7 @@ TEST_F(FactScan, RollupsGiveWhatTheFactsGive) {
     ASSERT_FALSE(cube->Rollups().empty());
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(cube_name) + ": " + c.name);
-      ScanRequest request;
-      request.group_by = c.group_by;
-      request.measures = *c.measures;
-      request.filters.assign(cube->Dimensions().size(), nullptr);
-      for (const auto& [dimension, keys] : c.filters)
-        request.filters[static_cast<size_t>(dimension)] = keys;
+      ScanRequest request = RequestOf(*cube, c.group_by, *c.measures, c.filters);
       const auto rolled = ScanFacts(*cube, request);
       request.rollups = false;
       const auto facts = ScanFacts(*cube, request);

@@ -100,6 +100,12 @@ class FactScan : public ::testing::Test {
     return KeysOfAny(*cube_, refs);
   }
   static int Dimension(const std::string& member) { return Find(member).dimension; }
+  static LevelRef Level(const std::string& unique_name) {
+    const auto found = cube_->FindLevel(unique_name);
+    if (!found)
+      throw std::runtime_error("no level " + unique_name);
+    return *found;
+  }
 
   static std::shared_ptr<const CubeData> cube_;
 };
@@ -242,7 +248,7 @@ TEST_F(FactScan, FiltersRowsBeforeGroupingThem) {
 }
 
 TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
-  // A customer has one gender, marital status and city: a scan that need not count rows
+  // A customer has one gender, country and city: a scan that need not count rows
   // groups the customers by the other levels and splits each group's customers among those
   // members afterwards. It must give what grouping row by row gives.
   const int customer_count = cube_->FindMeasure("Customer Count");
@@ -258,12 +264,12 @@ TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
   const KeyBitmap women = Keys({"[Gender].[F]"});
   const KeyBitmap march = Keys({"[Time].[1997].[Q1].[March]"});
   const KeyBitmap california = Keys({"[Customers].[USA].[CA]"});
-  const LevelRef city = *cube_->FindLevel("[Store].[Store City]");
-  const LevelRef quarter = *cube_->FindLevel("[Time].[Quarter]");
-  const LevelRef sex = *cube_->FindLevel("[Gender].[Gender]");
-  const LevelRef marital = *cube_->FindLevel("[Marital Status].[Marital Status]");
-  const LevelRef customer_state = *cube_->FindLevel("[Customers].[State Province]");
-  const LevelRef customer_city = *cube_->FindLevel("[Customers].[City]");
+  const LevelRef city = Level("[Store].[Store City]");
+  const LevelRef quarter = Level("[Time].[Quarter]");
+  const LevelRef sex = Level("[Gender].[Gender]");
+  const LevelRef country = Level("[Customers].[Country]");
+  const LevelRef customer_state = Level("[Customers].[State Province]");
+  const LevelRef customer_city = Level("[Customers].[City]");
   struct Case {
     const char* name;
     std::vector<LevelRef> group_by;
@@ -272,7 +278,7 @@ TEST_F(FactScan, SplitsDistinctCountsAmongTheMembersTheirCodesDetermine) {
   const std::vector<Case> cases = {
       {"store cities by gender", {city, sex}, {}},
       {"gender by store cities in March", {sex, city}, {{time, &march}}},
-      {"gender by marital status, nothing read by rows", {sex, marital}, {}},
+      {"gender by the customers' countries, nothing read by rows", {sex, country}, {}},
       {"women by quarter", {quarter, sex}, {{gender, &women}}},
       {"customer states by gender", {customer_state, sex}, {}},
       {"one state's customers by gender, filtered on a split dimension", {sex},

@@ -14,6 +14,9 @@ namespace {
 // Members of the split levels together (their product) beyond which each would need its own
 // set of codes too large to pay.
 constexpr uint64_t kMaxSplitMembers = 64;
+// Code bits of all kept groups together (16 MiB) beyond which the scan groups row by row: each
+// kept group's codes are copied out of the scan once more.
+constexpr uint64_t kMaxKeptBits = uint64_t{1} << 27;
 
 struct Split {
   std::vector<size_t> entries;  // of group_by, split from the codes
@@ -47,11 +50,11 @@ std::optional<Split> PlanSplit(const CubeData& cube, const ScanRequest& request)
       return std::nullopt;
     members *= radix;
   }
-  // The kept groups must keep their codes as bits.
+  // The kept groups must keep their codes as bits, and numbered densely.
   const uint64_t code_bits = std::max<uint64_t>(64, (info.code_space + 63) / 64 * 64);
+  static_assert(kMaxKeptBits <= scan::kDistinctBitLimit);
   if (split.entries.empty() || split.members > kMaxSplitMembers ||
-      split.kept_members > scan::kDenseGroupLimit ||
-      split.kept_members > scan::kDistinctBitLimit / code_bits)
+      split.kept_members > scan::kDenseGroupLimit || split.kept_members > kMaxKeptBits / code_bits)
     return std::nullopt;
   return split;
 }

@@ -82,6 +82,17 @@ ScanRequest RequestOf(const CubeData& cube, std::vector<LevelRef> group_by,
   return request;
 }
 
+// Every group alike: members, rows and values to the last bit.
+void ExpectSameGroups(const std::vector<ScanGroup>& got, const std::vector<ScanGroup>& expected) {
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t g = 0; g < got.size(); ++g) {
+    EXPECT_EQ(got[g].members, expected[g].members);
+    EXPECT_EQ(got[g].row_count, expected[g].row_count);
+    EXPECT_EQ(got[g].values, expected[g].values);
+  }
+}
+
 class FactScan : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { cube_ = FirstCube(FoodMartCubePath()); }
@@ -166,16 +177,8 @@ TEST_F(FactScan, GivesTheSameAnswersWhateverTheOrderOfTheFacts) {
     const auto reordered = Reordered(*cube_, order);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(order_name) + ": " + c.name);
-      const auto expected = scan(*cube_, c);
-      const auto got = scan(*reordered, c);
-      ASSERT_FALSE(expected.empty());
-      ASSERT_EQ(got.size(), expected.size());
-      for (size_t g = 0; g < got.size(); ++g) {
-        EXPECT_EQ(got[g].members, expected[g].members);
-        EXPECT_EQ(got[g].row_count, expected[g].row_count);
-        // Every FoodMart measure is stored as exact integers: equal to the last bit.
-        EXPECT_EQ(got[g].values, expected[g].values);
-      }
+      // Every FoodMart measure is stored as exact integers: equal to the last bit.
+      ExpectSameGroups(scan(*reordered, c), scan(*cube_, c));
     }
   }
 }
@@ -394,14 +397,7 @@ TEST_F(FactScan, RollupsGiveWhatTheFactsGive) {
       ScanRequest request = RequestOf(*cube, c.group_by, *c.measures, c.filters);
       const auto rolled = ScanFacts(*cube, request);
       request.rollups = false;
-      const auto facts = ScanFacts(*cube, request);
-      ASSERT_FALSE(facts.empty());
-      ASSERT_EQ(rolled.size(), facts.size());
-      for (size_t g = 0; g < facts.size(); ++g) {
-        EXPECT_EQ(rolled[g].members, facts[g].members);
-        EXPECT_EQ(rolled[g].row_count, facts[g].row_count);
-        EXPECT_EQ(rolled[g].values, facts[g].values);
-      }
+      ExpectSameGroups(rolled, ScanFacts(*cube, request));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "adomd/provider_registry.h"
 #include "engine_test_files.h"
 #include "server_process.h"
+#include "support/cube_hierarchy.h"
 #include "support/program_folder.h"
 #include "xmla/paged_members.h"
 #include "xmla/xmla_connection.h"
@@ -25,18 +26,6 @@ std::string Described(const std::shared_ptr<adomd::Members>& members) {
             std::to_string(member->ChildCount()) + "\n";
   }
   return text;
-}
-
-std::shared_ptr<adomd::Hierarchy> HierarchyOf(const std::shared_ptr<adomd::Connection>& connection,
-                                              const std::string& unique_name) {
-  const auto dimensions = connection->GetCubeDefs()->Item(0)->GetDimensions();
-  for (int d = 0; d < dimensions->Count(); ++d) {
-    const auto hierarchies = dimensions->Item(d)->GetHierarchies();
-    for (int h = 0; h < hierarchies->Count(); ++h)
-      if (hierarchies->Item(h)->UniqueName() == unique_name)
-        return hierarchies->Item(h);
-  }
-  return nullptr;
 }
 
 // hexvane-server over a copy of the sample cube in a folder of the test's own.
@@ -62,8 +51,8 @@ class MemberPages : public ::testing::Test {
 TEST_F(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
   ServerProcess& server = *server_;
   const std::string text = ConnectionText();
-  const auto whole = HierarchyOf(adomd::OpenConnection(text), "[Store]");
-  const auto paged = HierarchyOf(adomd::OpenConnection(text + "Member Page Size=3;"), "[Store]");
+  const auto whole = CubeHierarchy(adomd::OpenConnection(text), "[Store]");
+  const auto paged = CubeHierarchy(adomd::OpenConnection(text + "Member Page Size=3;"), "[Store]");
   ASSERT_TRUE(whole && paged);
 
   // Every level, larger than a page or not, gives the same members in the same order.
@@ -98,7 +87,7 @@ TEST_F(MemberPages, LargeLevelsAndFamiliesComePageByPageInTheirWholeOrder) {
 // come belong to two states, so the reading stops with a clear message instead.
 TEST_F(MemberPages, ACubeReplacedBetweenPagesIsReported) {
   const auto store =
-      HierarchyOf(adomd::OpenConnection(ConnectionText() + "Member Page Size=3;"), "[Store]");
+      CubeHierarchy(adomd::OpenConnection(ConnectionText() + "Member Page Size=3;"), "[Store]");
   ASSERT_TRUE(store);
   const auto cities = store->GetLevels()->Item(3)->GetMembers();
   ASSERT_EQ(cities->Count(), 48);

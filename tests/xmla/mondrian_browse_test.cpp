@@ -29,6 +29,7 @@
 #include "query/calculated_measure.h"
 #include "query/current_time_mdx_builder.h"
 #include "query/drillthrough_query.h"
+#include "support/cube_hierarchy.h"
 #include "support/program_folder.h"
 #include "support/scripted_user_interface.h"
 #include "xmla/paged_members.h"
@@ -185,8 +186,9 @@ class MondrianBrowseTest : public ::testing::Test {
     EXPECT_EQ(page->lbConnection->count(), 1);
     page->btnConnect->click();
     EXPECT_EQ(page->lbDatabases->count(), 1);
-    if (page->lbDatabases->count() > 0)
+    if (page->lbDatabases->count() > 0) {
       EXPECT_EQ(page->lbDatabases->item(0)->text(), "FoodMart");
+    }
     // One cube in the catalog: Next tests the connection, counts the cubes and finishes.
     wizard.btnNext->click();
     EXPECT_TRUE(wizard.Completed()) << (ui_->Prompts().empty() ? "" : ui_->Prompts().back().text);
@@ -361,14 +363,7 @@ std::string Described(const std::shared_ptr<adomd::Members>& members) {
 
 std::shared_ptr<adomd::Levels> LevelsOf(const std::shared_ptr<adomd::Connection>& connection,
                                         const std::string& hierarchy) {
-  const auto dimensions = connection->GetCubeDefs()->Item(0)->GetDimensions();
-  for (int d = 0; d < dimensions->Count(); ++d) {
-    const auto hierarchies = dimensions->Item(d)->GetHierarchies();
-    for (int h = 0; h < hierarchies->Count(); ++h)
-      if (hierarchies->Item(h)->UniqueName() == hierarchy)
-        return hierarchies->Item(h)->GetLevels();
-  }
-  throw std::runtime_error("The cube has no hierarchy " + hierarchy + ".");
+  return CubeHierarchy(connection, hierarchy)->GetLevels();
 }
 
 // Levels and families larger than a page come from Mondrian page by page, with the members

@@ -20,6 +20,7 @@ constexpr uint64_t kMaxKeptBits = uint64_t{1} << 27;
 
 struct Split {
   std::vector<size_t> entries;  // of group_by, split from the codes
+  std::vector<bool> is_split;   // per entry of group_by
   std::vector<uint64_t> radix;  // per entry of group_by
   uint64_t members = 1;         // the split entries' members together
   uint64_t kept_members = 1;    // the other entries' members together
@@ -43,6 +44,7 @@ std::optional<Split> PlanSplit(const CubeData& cube, const ScanRequest& request)
         cube.Hierarchy({level.dimension, level.hierarchy}).LevelMembers(level.depth).size(), 1);
     split.radix.push_back(radix);
     const bool determined = !cube.KeysOfCodes(measure, level.dimension).empty();
+    split.is_split.push_back(determined);
     if (determined)
       split.entries.push_back(g);
     uint64_t& members = determined ? split.members : split.kept_members;
@@ -108,7 +110,7 @@ std::optional<std::vector<ScanGroup>> ScanGroupedByCodes(const CubeData& cube,
   kept.group_by.clear();
   for (size_t g = 0; g < request.group_by.size(); ++g) {
     const LevelRef& level = request.group_by[g];
-    if (std::find(split->entries.begin(), split->entries.end(), g) != split->entries.end()) {
+    if (split->is_split[g]) {
       // The codes apply the split dimensions' filters.
       if (static_cast<size_t>(level.dimension) < kept.filters.size())
         kept.filters[static_cast<size_t>(level.dimension)] = nullptr;
@@ -147,7 +149,7 @@ std::optional<std::vector<ScanGroup>> ScanGroupedByCodes(const CubeData& cube,
       for (size_t g = 0; g < request.group_by.size(); ++g) {
         const LevelRef& level = request.group_by[g];
         const HierarchyData& hierarchy = cube.Hierarchy({level.dimension, level.hierarchy});
-        if (std::find(split->entries.begin(), split->entries.end(), g) != split->entries.end()) {
+        if (split->is_split[g]) {
           out.group.members[g] = hierarchy.LevelMembers(level.depth)[out.positions[g]];
         } else {
           out.group.members[g] = group.members[next_kept++];

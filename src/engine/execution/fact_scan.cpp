@@ -10,6 +10,7 @@
 #include <bit>
 #include <limits>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <type_traits>
@@ -447,6 +448,13 @@ SlotAggregates AddAllRows(const ScanPlan& plan, const std::vector<uint32_t>& slo
   return std::move(partial[0]);
 }
 
+// The code bits of a slot of a distinct count kept as bits.
+std::span<const uint64_t> SlotCodes(const ScanPlan& plan, const SlotAggregates& aggregates,
+                                    size_t m, size_t slot) {
+  const uint64_t words = plan.measures[m].code_words;
+  return std::span(aggregates.measures[m].bits).subspan(slot * words, words);
+}
+
 std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& aggregates,
                                  const std::vector<uint64_t>& pair_counts, size_t m,
                                  uint32_t slot) {
@@ -460,8 +468,8 @@ std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& agg
       if (measure.code_words == 0)
         return static_cast<double>(pair_counts[slot]);
       uint64_t count = 0;
-      for (uint64_t w = 0; w < measure.code_words; ++w)
-        count += static_cast<uint64_t>(std::popcount(slots.bits[slot * measure.code_words + w]));
+      for (uint64_t word : SlotCodes(plan, aggregates, m, slot))
+        count += static_cast<uint64_t>(std::popcount(word));
       return static_cast<double>(count);
     }
     case Aggregator::Sum:
@@ -482,15 +490,12 @@ std::optional<double> GroupValue(const ScanPlan& plan, const SlotAggregates& agg
 // Where the rows were not counted, notes a row in each slot that has codes, so that it is
 // not taken for empty.
 void MarkSlotsWithCodes(const ScanPlan& plan, SlotAggregates& aggregates) {
-  for (size_t m = 0; m < plan.measures.size(); ++m) {
-    const uint64_t words = plan.measures[m].code_words;
-    const std::vector<uint64_t>& bits = aggregates.measures[m].bits;
-    for (size_t slot = 0; slot < plan.slot_count; ++slot)
-      if (std::any_of(bits.begin() + static_cast<ptrdiff_t>(slot * words),
-                      bits.begin() + static_cast<ptrdiff_t>((slot + 1) * words),
-                      [](uint64_t word) { return word != 0; }))
+  for (size_t m = 0; m < plan.measures.size(); ++m)
+    for (size_t slot = 0; slot < plan.slot_count; ++slot) {
+      const auto codes = SlotCodes(plan, aggregates, m, slot);
+      if (std::any_of(codes.begin(), codes.end(), [](uint64_t word) { return word != 0; }))
         aggregates.rows[slot] = 1;
-  }
+    }
 }
 
 // Marks the rows of a chunk that pass every filter.
@@ -539,10 +544,8 @@ std::vector<ScanGroup> ScanFacts(const CubeData& cube, const ScanRequest& reques
     if (request.row_counts)
       out.row_count = aggregates.rows[slot];
     if (request.keep_codes && plan.measures.size() == 1 && plan.measures[0].code_words > 0) {
-      const uint64_t words = plan.measures[0].code_words;
-      const auto& bits = aggregates.measures[0].bits;
-      out.codes.assign(bits.begin() + static_cast<ptrdiff_t>(slot * words),
-                       bits.begin() + static_cast<ptrdiff_t>((slot + 1) * words));
+      const auto codes = SlotCodes(plan, aggregates, 0, slot);
+      out.codes.assign(codes.begin(), codes.end());
     }
     out.members.resize(plan.radix.size());
     for (size_t g = plan.radix.size(); g-- > 0;) {

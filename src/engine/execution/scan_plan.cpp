@@ -199,6 +199,28 @@ void ChooseCountingMeasure(ScanPlan& plan) {
   }
 }
 
+// A scan of one distinct count that counts no rows and groups by one dimension sets each
+// row's bit from its key: per key, the first word of its slot's codes.
+void PlanCodeBitsByKey(ScanPlan& plan) {
+  if (!plan.dense || plan.measures.size() != 1)
+    return;
+  const KeyTable* grouping = nullptr;
+  for (const KeyTable& table : plan.tables) {
+    if (!table.groups)
+      continue;
+    if (grouping)
+      return;  // the slot is the sum of several tables' parts
+    grouping = &table;
+  }
+  const uint64_t words = plan.measures.front().code_words;
+  if (!grouping || plan.slot_count * words > std::numeric_limits<uint32_t>::max())
+    return;
+  plan.words_dimension = grouping->dimension;
+  plan.first_word_of_key.resize(grouping->add.size());
+  for (size_t key = 0; key < grouping->add.size(); ++key)
+    plan.first_word_of_key[key] = static_cast<uint32_t>(grouping->add[key] * words);
+}
+
 }  // namespace
 
 ScanPlan PlanScan(const CubeData& cube, const ScanRequest& request) {
@@ -235,23 +257,8 @@ void PlanDistinctCounts(const CubeData& cube, const ScanRequest& request, ScanPl
     plan.count_rows = false;
     plan.counting_measure = -1;
   }
-  if (plan.count_rows || !plan.dense || plan.measures.size() != 1)
-    return;
-  const KeyTable* grouping = nullptr;
-  for (const KeyTable& table : plan.tables) {
-    if (!table.groups)
-      continue;
-    if (grouping)
-      return;  // the slot is the sum of several tables' parts
-    grouping = &table;
-  }
-  const uint64_t words = plan.measures.front().code_words;
-  if (!grouping || plan.slot_count * words > std::numeric_limits<uint32_t>::max())
-    return;
-  plan.words_dimension = grouping->dimension;
-  plan.first_word_of_key.resize(grouping->add.size());
-  for (size_t key = 0; key < grouping->add.size(); ++key)
-    plan.first_word_of_key[key] = static_cast<uint32_t>(grouping->add[key] * words);
+  if (!plan.count_rows)
+    PlanCodeBitsByKey(plan);
 }
 
 }  // namespace engine::scan

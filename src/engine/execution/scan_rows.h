@@ -110,8 +110,8 @@ inline void CountRows(const Selection& rows, const uint64_t* fact_rows, uint64_t
 }
 
 // Adds a rollup's counts of rows with a value into their slots.
-inline void AddValuedCounts(const Selection& rows, const uint64_t* valued_counts, uint32_t lane_shift,
-                     uint64_t* valued) {
+inline void AddValuedCounts(const Selection& rows, const uint64_t* valued_counts,
+                            uint32_t lane_shift, uint64_t* valued) {
   ForEachRow(rows, [&](size_t offset, uint32_t lane) {
     valued[lane >> lane_shift] += valued_counts[rows.begin + offset];
   });

@@ -3,7 +3,7 @@
 namespace engine {
 
 std::vector<uint32_t> FindKeysOfCodes(const NumberColumn& codes, uint64_t code_space,
-                                  const KeyColumn& keys) {
+                                      const KeyColumn& keys) {
   if (codes.HasNulls() || !codes.HasValues() || code_space > kMaxMappedCodes)
     return {};
   std::vector<uint32_t> key_of_code(code_space, kNoKeyOfCode);

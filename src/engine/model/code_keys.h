@@ -17,6 +17,6 @@ constexpr uint64_t kMaxMappedCodes = uint64_t{1} << 22;
 // code_space; kNoKeyOfCode for codes no row has. Empty when some code has two keys, or when the
 // codes have nulls or pass kMaxMappedCodes.
 std::vector<uint32_t> FindKeysOfCodes(const NumberColumn& codes, uint64_t code_space,
-                                  const KeyColumn& keys);
+                                      const KeyColumn& keys);
 
 }  // namespace engine
